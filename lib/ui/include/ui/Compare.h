@@ -1,0 +1,13 @@
+// Compare.h: locale-aware text equality, the rule TStrings::IndexOf uses.
+#pragma once
+
+#include <string_view>
+
+namespace ui {
+
+/// True when `a` and `b` are equal under the user's locale ignoring case only (width and accents
+/// still count). Windows: CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE). Elsewhere: ICU for
+/// the default locale, configured to the same effect.
+bool LocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
+
+}  // namespace ui

@@ -1,0 +1,136 @@
+// Forms.h: TForm, a top-level window that owns its controls, and TApplication, which owns the
+// forms and runs the event loop.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/Controls.h"
+
+namespace ui {
+
+/// A top-level window. Owns its child controls; derived classes observe them through fields
+/// that the form reader sets (see FormReader.h).
+class TForm : public TObject {
+public:
+    explicit TForm(TApplication& application);
+    ~TForm() override;
+
+    TApplication& Application() const noexcept { return m_application; }
+    const std::u16string& Name() const noexcept { return m_name; }
+    void SetName(std::u16string_view name) { m_name = name; }
+
+    const std::u16string& Caption() const noexcept { return m_caption; }
+    void SetCaption(std::u16string_view caption);
+    int ClientWidth() const noexcept { return m_clientWidth; }
+    int ClientHeight() const noexcept { return m_clientHeight; }
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
+    TColor Color() const noexcept { return m_color; }
+    void SetColor(TColor color);
+    const TFont& Font() const noexcept { return m_font; }
+    void SetFont(const TFont& font);
+    TPosition Position() const noexcept { return m_position; }
+    void SetPosition(TPosition position) { m_position = position; }
+    int PixelsPerInch() const noexcept { return m_pixelsPerInch; }
+    void SetPixelsPerInch(int ppi) { m_pixelsPerInch = ppi; }
+    int TextHeight() const noexcept { return m_textHeight; }
+    void SetTextHeight(int height) { m_textHeight = height; }
+    /// Stored design position; placement follows Position, so these only round-trip.
+    int Left() const noexcept { return m_left; }
+    int Top() const noexcept { return m_top; }
+    void SetLeft(int left) { m_left = left; }
+    void SetTop(int top) { m_top = top; }
+    bool OldCreateOrder() const noexcept { return m_oldCreateOrder; }
+    void SetOldCreateOrder(bool value) { m_oldCreateOrder = value; }
+
+    /// Creates a child control owned by this form and returns it.
+    template <class T>
+    T& AddControl() {
+        auto control = std::make_unique<T>(*this);
+        T& ref = *control;
+        m_controls.push_back(std::move(control));
+        return ref;
+    }
+    const std::vector<std::unique_ptr<TControl>>& Controls() const noexcept { return m_controls; }
+    /// The control that gets the focus first: lowest TabOrder.
+    TControl* FirstInTabOrder() const;
+
+    /// Called once all stored properties are read: scales to the screen and lays out children.
+    void Loaded();
+    /// Called by the backend when the client area changed size: re-applies Align and Anchors.
+    void ClientResized(int width, int height);
+
+    FormImpl& Impl() const noexcept { return *m_impl; }
+
+private:
+    TApplication& m_application;
+    // Declared before m_controls: members die in reverse order, so children go first.
+    std::unique_ptr<FormImpl> m_impl;
+    std::vector<std::unique_ptr<TControl>> m_controls;
+    std::u16string m_name;
+    std::u16string m_caption;
+    int m_clientWidth = 0;
+    int m_clientHeight = 0;
+    TColor m_color = clBtnFace;
+    TFont m_font;
+    TPosition m_position = TPosition::poDesigned;
+    int m_pixelsPerInch = 96;
+    int m_textHeight = 13;
+    int m_left = 0;
+    int m_top = 0;
+    bool m_oldCreateOrder = false;
+    bool m_loaded = false;
+    int m_designClientHeight = 0;  // after scaling; anchor distances are kept against it
+};
+
+/// The application object: owns the forms, runs the event loop, shows escaped exceptions.
+class TApplication : public TObject {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    /// Prepares the platform (common controls and the like). Nothing visible happens.
+    void Initialize();
+    /// True: the main form is an unowned top-level window with the only taskbar button.
+    bool MainFormOnTaskBar = false;
+
+    /// Creates a form of class F, stores it in `ref`; the first one becomes the main form.
+    template <class F>
+    void CreateForm(F*& ref) {
+        auto form = std::make_unique<F>(*this);
+        ref = form.get();
+        AdoptForm(std::move(form));
+    }
+    TForm* MainForm() const noexcept { return m_mainForm; }
+
+    /// Shows the main form and dispatches events until it is closed; then destroys the forms.
+    void Run();
+
+    /// Shows the message of an exception that escaped an event handler (modal, error icon, OK),
+    /// captioned with Title(). Never throws.
+    void HandleException(const std::exception& error) noexcept;
+    void HandleException(std::exception_ptr error) noexcept;
+    /// The executable's file name up to its first '.', lower case after the first character.
+    std::u16string Title() const;
+
+private:
+    void AdoptForm(std::unique_ptr<TForm> form);
+
+    std::vector<std::unique_ptr<TForm>> m_forms;
+    TForm* m_mainForm = nullptr;
+};
+
+/// The program's application object.
+extern TApplication* const Application;
+
+/// The caption rule for a file name: "FormatProbe.exe" -> "Formatprobe".
+std::u16string TitleFromFileName(std::u16string_view fileName);
+/// The message box text for an exception message: '.' added when the last character's code is
+/// above '.'.
+std::u16string ExceptionBoxText(std::u16string_view message);
+
+}  // namespace ui

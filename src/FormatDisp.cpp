@@ -1,0 +1,29 @@
+// FormatDisp.cpp: the result table: heading with ruler, separator of dashes, one row per call.
+#include "FormatDisp.h"
+
+#include <string>
+
+#include "ui/Format.h"
+
+namespace {
+
+constexpr std::u16string_view kColumnTemplate = u"%-15s%-20s";
+constexpr std::u16string_view kHeadingLabel = u"format text";
+constexpr std::u16string_view kRulerPiece = u"1234567890";
+constexpr int kRulerCount = 2;
+constexpr std::u16string_view kSeparatorChar = u"-";
+constexpr int kSeparatorCount = 35;
+
+}  // namespace
+
+void AddFormatResult(ui::TStrings& MemoLines, std::u16string_view FormatText,
+                     std::u16string_view ResultText) {
+    const std::u16string separator = ui::Repeat(kSeparatorChar, kSeparatorCount);
+    if (MemoLines.IndexOf(separator) < 0) {
+        MemoLines.Clear();
+        const std::u16string ruler = ui::Repeat(kRulerPiece, kRulerCount);
+        MemoLines.Add(ui::Format(kColumnTemplate, {kHeadingLabel, ruler}));
+        MemoLines.Add(separator);
+    }
+    MemoLines.Add(ui::Format(kColumnTemplate, {FormatText, ResultText}));
+}

@@ -1,0 +1,11 @@
+// FormatDisp.h: writes one row of the result table into a text box's lines.
+#pragma once
+
+#include <string_view>
+
+#include "ui/Strings.h"
+
+/// Appends the row FormatText | ResultText to MemoLines. When no line equals the separator, the
+/// lines are emptied first and a heading and the separator are written.
+void AddFormatResult(ui::TStrings& MemoLines, std::u16string_view FormatText,
+                     std::u16string_view ResultText);

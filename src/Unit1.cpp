@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "FormatDisp.h"
-#include "ui/Format.h"
 #include "ui/FormReader.h"
+#include "ui/Format.h"
 
 TForm1* Form1 = nullptr;
 
@@ -32,8 +32,8 @@ void ProbeFormats(ui::TStrings& MemoLines) {
     const ui::FormatArg sample(SampleValue);
     const std::array<ui::FormatArg, 3> samples{sample, sample, sample};
     for (const Probe& probe : kProbes) {
-        const std::u16string result =
-            ui::Format(probe.Template, std::span(samples.data(), static_cast<std::size_t>(probe.Arguments)));
+        const std::u16string result = ui::Format(
+            probe.Template, std::span(samples.data(), static_cast<std::size_t>(probe.Arguments)));
         AddFormatResult(MemoLines, probe.Template, result);
     }
 }
@@ -46,4 +46,6 @@ TForm1::TForm1(ui::TApplication& Owner) : ui::TForm(Owner) {
     ui::LoadForm(*this, u"TFORM1", binding);
 }
 
-void TForm1::Button1Click(ui::TObject* /*Sender*/) { ProbeFormats(Memo1->Lines()); }
+void TForm1::Button1Click(ui::TObject* /*Sender*/) {
+    ProbeFormats(Memo1->Lines());
+}

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# bench-wine.sh: builds the Windows benchmarks and runs them under Wine in an Xvfb and a Wine
+# prefix of their own, then prints the executables' stripped sizes. Run on demand, never by tests.
+#   scripts/bench-wine.sh [press|startup|size|all] [press options...]
+#     press    PressBench: one press of the real window at 1,000 / 10,000 / 100,000 lines
+#     startup  StartupBench: FormatProbe.exe against a bare window program, to idle and visible
+#     size     stripped sizes of the 32-bit and 64-bit FormatProbe.exe
+# Environment: FORMATPROBE_BENCH_WINEPREFIX (default ~/.cache/formatprobe/bench-wine),
+#              STARTUP_RUNS (default 9).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+what=${1:-all}
+[ $# -gt 0 ] && shift
+case "$what" in
+    press | startup | size | all) ;;
+    *) echo "usage: $0 [press|startup|size|all] [press options...]" >&2; exit 2 ;;
+esac
+
+wine=/usr/lib/wine/wine64
+win64=build/win64
+win32=build/win32
+
+configure_and_build() {  # preset, targets...
+    local preset=$1
+    shift
+    [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j2 --target "$@" >/dev/null
+}
+
+print_sizes() {
+    configure_and_build win32 FormatProbe
+    configure_and_build win64 FormatProbe
+    local tmp
+    tmp=$(mktemp -d)
+    i686-w64-mingw32-strip -o "$tmp/x86.exe" "$win32/src/FormatProbe.exe"
+    x86_64-w64-mingw32-strip -o "$tmp/x64.exe" "$win64/src/FormatProbe.exe"
+    echo "Executable size (bytes)"
+    printf '%-34s %12s %12s\n' "executable" "as built" "stripped"
+    printf '%-34s %12s %12s\n' "$win32/src/FormatProbe.exe (i686)" \
+        "$(stat -c %s "$win32/src/FormatProbe.exe")" "$(stat -c %s "$tmp/x86.exe")"
+    printf '%-34s %12s %12s\n' "$win64/src/FormatProbe.exe (x64)" \
+        "$(stat -c %s "$win64/src/FormatProbe.exe")" "$(stat -c %s "$tmp/x64.exe")"
+    rm -rf "$tmp"
+}
+
+if [ "$what" = size ]; then
+    print_sizes
+    exit 0
+fi
+
+configure_and_build win64 FormatProbe PressBench StartupBench BareWindow
+
+# Everything started below is stopped by PID on the way out; the wineserver of our own prefix
+# ends by itself a few seconds after its last program and is waited for.
+xvfb_pid=
+wine_pid=
+workdir=$(mktemp -d)
+export WINEPREFIX=${FORMATPROBE_BENCH_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/formatprobe/bench-wine}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+    if [ -n "$wine_pid" ] && kill -0 "$wine_pid" 2>/dev/null; then
+        kill "$wine_pid" 2>/dev/null || true
+        wait "$wine_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    timeout 30 /usr/lib/wine/wineserver -w 2>/dev/null || true
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+# Runs one Wine program in the background so that an interrupted run can stop it by PID.
+run_wine() {
+    "$wine" "$@" &
+    wine_pid=$!
+    local status=0
+    wait "$wine_pid" || status=$?
+    wine_pid=
+    return "$status"
+}
+
+winpath() { echo "Z:$(realpath "$1" | tr / '\\')"; }
+
+# Xvfb picks a free display number itself and writes it to the descriptor once it is ready.
+Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$workdir/display" 2>"$workdir/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$workdir/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; exit 1; }
+    sleep 0.1
+done
+[ -s "$workdir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$workdir/display")
+
+if [ -x scripts/wine-prefix.sh ]; then
+    scripts/wine-prefix.sh "$WINEPREFIX" >/dev/null
+elif [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    run_wine wineboot -i >/dev/null 2>&1
+    run_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    run_wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        >/dev/null 2>&1
+fi
+
+if [ "$what" = press ] || [ "$what" = all ]; then
+    run_wine "$win64/bench/wine/PressBench.exe" "$@"
+    echo
+fi
+if [ "$what" = startup ] || [ "$what" = all ]; then
+    run_wine "$win64/bench/wine/StartupBench.exe" "${STARTUP_RUNS:-9}" \
+        "$(winpath "$win64/bench/wine/BareWindow.exe")" "$(winpath "$win64/src/FormatProbe.exe")"
+    echo
+fi
+if [ "$what" = all ]; then
+    print_sizes
+fi

@@ -113,9 +113,20 @@ protected:
     explicit TControl(TForm& parent);
 
 private:
+    friend class TForm;
+    // Places the control where Align and Anchors put it; the anchor reference stays.
+    void PlaceByLayout(const TRect& bounds);
+    // Re-applies Align and Anchors against the parent's current client size (once it is loaded).
+    void Arrange();
+
     TForm& m_parent;
     std::u16string m_name;
     TRect m_bounds;
+    // Bounds last set by code or the form description, and the client size they were set
+    // against: Align and Anchors are applied from these, so shrinking and growing loses nothing.
+    TRect m_anchorBounds;
+    int m_anchorClientWidth = 0;
+    int m_anchorClientHeight = 0;
     int m_tabOrder = -1;
     TAlign m_align = TAlign::alNone;
     TAnchors m_anchors = akLeft | akTop;

@@ -50,11 +50,10 @@ public:
     /// Creates a child control owned by this form and returns it.
     template <class T>
     T& AddControl() {
-        auto control = std::make_unique<T>(*this);
-        T& ref = *control;
-        m_controls.push_back(std::move(control));
-        return ref;
+        return static_cast<T&>(AdoptControl(std::make_unique<T>(*this)));
     }
+    /// Takes ownership of `control`, which must have been created with this form as its parent.
+    TControl& AdoptControl(std::unique_ptr<TControl> control);
     const std::vector<std::unique_ptr<TControl>>& Controls() const noexcept { return m_controls; }
     /// The control that gets the focus first: lowest TabOrder.
     TControl* FirstInTabOrder() const;
@@ -67,6 +66,9 @@ public:
     FormImpl& Impl() const noexcept { return *m_impl; }
 
 private:
+    friend class TControl;
+    void ArrangeControls();
+
     TApplication& m_application;
     // Declared before m_controls: members die in reverse order, so children go first.
     std::unique_ptr<FormImpl> m_impl;
@@ -84,7 +86,6 @@ private:
     int m_top = 0;
     bool m_oldCreateOrder = false;
     bool m_loaded = false;
-    int m_designClientHeight = 0;  // after scaling; anchor distances are kept against it
 };
 
 /// The application object: owns the forms, runs the event loop, shows escaped exceptions.
@@ -99,11 +100,20 @@ public:
     bool MainFormOnTaskBar = false;
 
     /// Creates a form of class F, stores it in `ref`; the first one becomes the main form.
+    /// When the form cannot be built (e.g. a malformed form description), the error is shown as
+    /// HandleException shows it, `ref` stays null and Run ends the process with exit code 1
+    /// instead of entering the event loop: a failed start is never reported as success.
     template <class F>
     void CreateForm(F*& ref) {
-        auto form = std::make_unique<F>(*this);
-        ref = form.get();
-        AdoptForm(std::move(form));
+        ref = nullptr;
+        try {
+            auto form = std::make_unique<F>(*this);
+            F* created = form.get();
+            AdoptForm(std::move(form));
+            ref = created;
+        } catch (...) {
+            StartFailed(std::current_exception());
+        }
     }
     TForm* MainForm() const noexcept { return m_mainForm; }
 
@@ -119,9 +129,11 @@ public:
 
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
+    void StartFailed(std::exception_ptr error) noexcept;
 
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm* m_mainForm = nullptr;
+    bool m_startFailed = false;
 };
 
 /// The program's application object.

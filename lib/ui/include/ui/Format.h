@@ -15,34 +15,40 @@ namespace ui {
 
 /// One typed argument of Format: a 32-bit signed integer or a text. Nothing else converts.
 class FormatArg {
-public:
+  public:
     template <std::same_as<std::int32_t> T>
-    FormatArg(T value) : m_value(value) {}  // NOLINT(google-explicit-constructor)
+    FormatArg(T value) : m_value(value) {}                  // NOLINT(google-explicit-constructor)
     FormatArg(std::u16string_view text) : m_value(text) {}  // NOLINT
     FormatArg(const std::u16string& text) : m_value(std::u16string_view(text)) {}  // NOLINT
-    FormatArg(const char16_t* text) : m_value(std::u16string_view(text)) {}  // NOLINT
+    FormatArg(const char16_t* text) : m_value(std::u16string_view(text)) {}        // NOLINT
 
-    const std::variant<std::int32_t, std::u16string_view>& Value() const noexcept { return m_value; }
+    const std::variant<std::int32_t, std::u16string_view>& Value() const noexcept {
+        return m_value;
+    }
 
-private:
+  private:
     std::variant<std::int32_t, std::u16string_view> m_value;
 };
 
 /// Raised when a template does not fit its arguments; the message names the template and the
 /// position (0-based, in UTF-16 code units) of the offending directive.
 class FormatError : public std::runtime_error {
-public:
+  public:
     FormatError(const std::string& message, std::size_t position)
         : std::runtime_error(message), m_position(position) {}
     std::size_t Position() const noexcept { return m_position; }
 
-private:
+  private:
     std::size_t m_position;
 };
 
+/// Widest field a directive may ask for; a wider one is a malformed template, not an allocation.
+inline constexpr std::size_t kMaxFormatWidth = 1'000'000;
+
 /// Formats `templ` with `args`. Directives: %d (int32), %s (text), each with an optional '-'
-/// (left-justify) and a decimal width, and %%. Widths count UTF-16 code units; longer output is
-/// never cut. Every argument must be consumed.
+/// (left-justify) and a decimal width (no leading zero, at most kMaxFormatWidth), and %%. Widths
+/// count UTF-16 code units; longer output is never cut. Every argument must be consumed; a
+/// template that does not fit its arguments raises FormatError.
 ///
 ///     Format(u"%-15s%-20s", {u"format text", u"12345"})
 std::u16string Format(std::u16string_view templ, std::span<const FormatArg> args);

@@ -1,0 +1,51 @@
+// LocaleCompareDetail.h: the parts of LocaleEqualsIgnoreCase, open to the line search and to tests:
+// an ASCII shortcut and the platform's full locale comparison.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace ui::detail {
+
+/// True when every unit of `text` is printable ASCII (U+0020..U+007E); true for "".
+inline bool IsPrintableAscii(std::u16string_view text) noexcept {
+    // No early exit: the loop stays branch-free so the compiler can vectorise it.
+    unsigned outside = 0;
+    for (const char16_t c : text) outside |= static_cast<unsigned>(c - u' ') > 0x5Eu;
+    return outside == 0;
+}
+
+/// ASCII letters compared without case; every other unit as it is.
+inline bool AsciiEqualsIgnoreCase(std::u16string_view a, std::u16string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i];
+        char16_t y = b[i];
+        if (x == y) continue;
+        if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 0x20);
+        if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 0x20);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+/// The answer of the full comparison where it is known without the locale: identical texts are
+/// equal; two printable-ASCII texts are equal exactly when they match ignoring ASCII case (no
+/// printable ASCII character is ignorable or equal to another under either platform's rules).
+/// Empty when the full comparison must decide.
+inline std::optional<bool> QuickEqualsIgnoreCase(std::u16string_view a,
+                                                 std::u16string_view b) noexcept {
+    if (a == b) return true;
+    if (IsPrintableAscii(a) && IsPrintableAscii(b)) return AsciiEqualsIgnoreCase(a, b);
+    return std::nullopt;
+}
+
+/// The platform's locale comparison, without any shortcut (ICU or CompareStringW).
+bool FullLocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
+
+/// Calls of FullLocaleEqualsIgnoreCase so far in this process (benchmarks and tests count them).
+inline std::atomic<std::size_t> fullComparisons{0};
+
+}  // namespace ui::detail

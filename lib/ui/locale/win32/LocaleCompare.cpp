@@ -1,0 +1,48 @@
+// LocaleCompare.cpp (Windows): the full locale comparison: CompareStringW for the user's locale,
+// ignoring case only.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <climits>
+#include <stdexcept>
+#include <string>
+
+#include "LocaleCompareDetail.h"
+
+namespace ui::detail {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "mingw-w64: wchar_t is UTF-16");
+
+// An empty view may carry a null pointer, which CompareStringW rejects even with length 0.
+const wchar_t* Units(std::u16string_view text) noexcept {
+    return text.empty() ? L"" : reinterpret_cast<const wchar_t*>(text.data());
+}
+
+int Length(std::u16string_view text) {
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) {
+        throw std::length_error("text too long for a locale comparison");
+    }
+    return static_cast<int>(text.size());
+}
+
+}  // namespace
+
+bool FullLocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
+    fullComparisons.fetch_add(1, std::memory_order_relaxed);
+    const int result = ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Units(a), Length(a),
+                                        Units(b), Length(b));
+    if (result == 0) {
+        // Only bad arguments make it fail; answering "not equal" would hide that.
+        throw std::runtime_error("CompareStringW failed with error " +
+                                 std::to_string(::GetLastError()));
+    }
+    return result == CSTR_EQUAL;
+}
+
+}  // namespace ui::detail

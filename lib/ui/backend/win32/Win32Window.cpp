@@ -1,0 +1,454 @@
+// Win32Window.cpp: the form window, its push buttons and multi-line edit controls.
+#include "Win32Window.h"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+#include <string>
+
+#include <commctrl.h>
+
+#include "Win32Text.h"
+#include "ui/Forms.h"
+
+namespace ui::win32 {
+namespace {
+
+constexpr wchar_t kFormClass[] = L"UiFormWindow";
+constexpr UINT_PTR kChildSubclass = 1;
+
+HINSTANCE Instance() noexcept {
+    return ::GetModuleHandleW(nullptr);
+}
+
+std::runtime_error CreationError(const char* what) {
+    return std::runtime_error(std::string("cannot create ") + what + " (error " +
+                              std::to_string(::GetLastError()) + ")");
+}
+
+HICON ProgramIcon(int sizeMetric) noexcept {
+    const int size = ::GetSystemMetrics(sizeMetric);
+    auto* icon = static_cast<HICON>(
+        ::LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR | LR_SHARED));
+    return icon != nullptr ? icon : ::LoadIconW(nullptr, IDI_APPLICATION);
+}
+
+void RegisterFormClass(WNDPROC procedure) {
+    static const bool registered = [procedure] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = Instance();
+        windowClass.hIcon = ProgramIcon(SM_CXICON);
+        windowClass.hIconSm = ProgramIcon(SM_CXSMICON);
+        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = kFormClass;  // background painted by WM_ERASEBKGND
+        return ::RegisterClassExW(&windowClass) != 0;
+    }();
+    if (!registered) throw CreationError("the form window class");
+}
+
+// Every child control window is subclassed: WM_NCDESTROY releases its handle, and the control
+// may look at its messages first. Exceptions stop here.
+LRESULT CALLBACK ChildProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                UINT_PTR /*id*/, DWORD_PTR data) {
+    auto* child = reinterpret_cast<ChildWindow*>(data);
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(hwnd, ChildProcedure, kChildSubclass);
+        child->Released();
+        return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    try {
+        LRESULT result = 0;
+        if (child->Filter(message, wParam, lParam, result)) return result;
+    } catch (...) {
+        child->Form().Report(std::current_exception());
+        return 0;
+    }
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+// ---- Win32Form ----
+
+Win32Form::Win32Form(TForm& form) : m_form(form) {
+    // `form` is still being constructed: nothing of it is read here.
+    RegisterFormClass(&Win32Form::Procedure);
+    HWND handle = ::CreateWindowExW(
+        WS_EX_CONTROLPARENT, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(), this);
+    if (handle == nullptr) throw CreationError("a form window");
+    m_handle.reset(handle);
+    m_brush = BrushFor(clBtnFace, m_ownedBrush);
+    ::SendMessageW(handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(SM_CXICON)));
+    ::SendMessageW(handle, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(ProgramIcon(SM_CXSMICON)));
+    m_created = true;
+}
+
+Win32Form::~Win32Form() {
+    m_closing = true;
+    m_handle
+        .reset();  // reset() forgets the handle before DestroyWindow, so WM_NCDESTROY finds none
+}
+
+LRESULT CALLBACK Win32Form::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Form*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // The system destroyed the window (closed by the user): nothing left to destroy later.
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        static_cast<void>(self->m_handle.release());
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    try {
+        return self->OnMessage(hwnd, message, wParam, lParam);
+    } catch (...) {
+        self->Report(std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT Win32Form::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool live = m_created && !m_closing;
+    switch (message) {
+        case WM_SIZE:
+            if (live && wParam != SIZE_MINIMIZED) {
+                m_form.ClientResized(LOWORD(lParam), HIWORD(lParam));
+            }
+            return 0;
+        case WM_COMMAND:
+            if (live && lParam != 0) {
+                if (ChildWindow* child = FindChild(reinterpret_cast<HWND>(lParam))) {
+                    child->Notify(
+                        HIWORD(wParam));  // the handler may change the form: read nothing after
+                }
+            }
+            return 0;
+        case WM_ERASEBKGND: {
+            RECT client{};
+            ::GetClientRect(hwnd, &client);
+            ::FillRect(reinterpret_cast<HDC>(wParam), &client, m_brush);
+            return 1;
+        }
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORSTATIC:
+            ::SetBkColor(reinterpret_cast<HDC>(wParam), ResolveColor(m_form.Color()));
+            return reinterpret_cast<LRESULT>(m_brush);
+        case WM_CTLCOLOREDIT: {
+            const LRESULT brush = ::DefWindowProcW(hwnd, message, wParam, lParam);
+            if (const ChildWindow* child = FindChild(reinterpret_cast<HWND>(lParam))) {
+                child->PrepareColors(reinterpret_cast<HDC>(wParam));
+            }
+            return brush;
+        }
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                const HWND focus = ::GetFocus();
+                if (focus != nullptr && ::IsChild(hwnd, focus)) m_focusTarget = focus;
+            } else if (HIWORD(wParam) == 0) {  // not minimised
+                RestoreFocus();
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            RestoreFocus();
+            return 0;
+        case WM_DESTROY:
+            if (m_main) ::PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void Win32Form::Report(std::exception_ptr error) const noexcept {
+    m_form.Application().HandleException(error);
+}
+
+void Win32Form::SetBounds(const TRect& bounds) {
+    ::SetWindowPos(Handle(), nullptr, bounds.Left, bounds.Top, std::max(bounds.Width, 0),
+                   std::max(bounds.Height, 0), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Form::SetFont(const TFont& /*font*/) {
+    // The form draws no text itself; its controls get their fonts from the core.
+}
+
+void Win32Form::SetFocus() {
+    ::SetFocus(Handle());
+}
+
+bool Win32Form::Focused() const {
+    return Handle() != nullptr && ::GetFocus() == Handle();
+}
+
+void Win32Form::SetCaption(std::u16string_view caption) {
+    ::SetWindowTextW(Handle(), W(std::u16string(caption)));
+}
+
+void Win32Form::SetColor(TColor color) {
+    m_brush = BrushFor(color, m_ownedBrush);
+    ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void Win32Form::SetClientSize(int width, int height) {
+    const HWND handle = Handle();
+    if (handle == nullptr) return;
+    RECT outer{0, 0, std::max(width, 0), std::max(height, 0)};
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(handle, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(handle, GWL_EXSTYLE));
+    ::AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    int outerWidth = outer.right - outer.left;
+    int outerHeight = outer.bottom - outer.top;
+    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    ::SetWindowPos(handle, nullptr, 0, 0, outerWidth, outerHeight, flags);
+    // A frame drawn otherwise than AdjustWindowRectEx assumed: correct once by what came out.
+    RECT client{};
+    ::GetClientRect(handle, &client);
+    if (client.right != width || client.bottom != height) {
+        outerWidth += width - client.right;
+        outerHeight += height - client.bottom;
+        ::SetWindowPos(handle, nullptr, 0, 0, outerWidth, outerHeight, flags);
+    }
+}
+
+int Win32Form::ZeroHeight(const TFont& font) {
+    const FontHandle realized = CreateUiFont(font);
+    const int height = DescribeFont(realized.get()).ZeroHeight;
+    if (height <= 0) throw std::runtime_error("cannot measure the height of \"0\" in a font");
+    return height;
+}
+
+void Win32Form::Register(ChildWindow& child) {
+    m_children.push_back(&child);
+}
+
+void Win32Form::Unregister(ChildWindow& child) noexcept {
+    std::erase(m_children, &child);
+    if (m_focusTarget == child.Handle()) m_focusTarget = nullptr;
+}
+
+ChildWindow* Win32Form::FindChild(HWND handle) const noexcept {
+    if (handle == nullptr) return nullptr;
+    // GWLP_USERDATA names the object; it counts only when that object is one of ours.
+    auto* child = reinterpret_cast<ChildWindow*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
+    const bool ours = std::find(m_children.begin(), m_children.end(), child) != m_children.end();
+    return ours && child->Handle() == handle ? child : nullptr;
+}
+
+void Win32Form::ArrangeTabOrder() {
+    std::vector<ChildWindow*> order;
+    for (ChildWindow* child : m_children) {
+        if (child->Handle() != nullptr) order.push_back(child);
+    }
+    // Unset tab orders (negative) follow the set ones, in creation order.
+    std::stable_sort(order.begin(), order.end(), [](const ChildWindow* a, const ChildWindow* b) {
+        const int keyA = a->TabOrderValue() < 0 ? INT_MAX : a->TabOrderValue();
+        const int keyB = b->TabOrderValue() < 0 ? INT_MAX : b->TabOrderValue();
+        return keyA < keyB;
+    });
+    HWND after = HWND_TOP;
+    for (ChildWindow* child : order) {
+        ::SetWindowPos(child->Handle(), after, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        after = child->Handle();
+    }
+}
+
+void Win32Form::FocusChild(HWND child) {
+    m_focusTarget = child;
+    const HWND handle = Handle();
+    if (handle != nullptr && ::IsWindowVisible(handle) && !::IsIconic(handle) &&
+        ::GetActiveWindow() == handle) {
+        ::SetFocus(child);
+    }
+}
+
+void Win32Form::RestoreFocus() {
+    const HWND handle = Handle();
+    if (handle == nullptr || ::IsIconic(handle)) return;
+    HWND target = m_focusTarget;
+    if (target == nullptr || !::IsChild(handle, target) || !::IsWindowVisible(target) ||
+        !::IsWindowEnabled(target)) {
+        target = ::GetNextDlgTabItem(handle, nullptr, FALSE);
+    }
+    if (target != nullptr) ::SetFocus(target);
+}
+
+// ---- Win32Child ----
+
+template <class Base>
+Win32Child<Base>::~Win32Child() {
+    m_parent.Unregister(*this);
+    Discard();
+}
+
+template <class Base>
+void Win32Child<Base>::Adopt(HWND handle) {
+    m_handle.reset(handle);
+    auto* self = static_cast<ChildWindow*>(this);
+    ::SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    if (::SetWindowSubclass(handle, ChildProcedure, kChildSubclass,
+                            reinterpret_cast<DWORD_PTR>(self)) == FALSE) {
+        m_handle.reset();
+        throw CreationError("a control's window hook");
+    }
+    if (m_font) ::SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+}
+
+template <class Base>
+void Win32Child<Base>::Discard() noexcept {
+    m_handle.reset();
+}
+
+template <class Base>
+void Win32Child<Base>::SetBounds(const TRect& bounds) {
+    m_bounds = bounds;
+    ::MoveWindow(Handle(), bounds.Left, bounds.Top, std::max(bounds.Width, 0),
+                 std::max(bounds.Height, 0), TRUE);
+}
+
+template <class Base>
+void Win32Child<Base>::SetFont(const TFont& font) {
+    FontHandle realized = CreateUiFont(font);
+    ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(realized.get()), TRUE);
+    m_font = std::move(realized);  // the old font goes only once the control has let go of it
+}
+
+template <class Base>
+void Win32Child<Base>::SetTabOrder(int order) {
+    m_tabOrder = order;
+    m_parent.ArrangeTabOrder();
+}
+
+template class Win32Child<ButtonImpl>;
+template class Win32Child<MemoImpl>;
+
+// ---- Win32Button ----
+
+Win32Button::Win32Button(TButton& button, Win32Form& parent)
+    : Win32Child(parent), m_button(button) {
+    m_id = parent.ReserveId();
+    HWND handle = ::CreateWindowExW(
+        0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+        parent.Handle(), reinterpret_cast<HMENU>(INT_PTR{m_id}), Instance(), nullptr);
+    if (handle == nullptr) throw CreationError("a button");
+    Adopt(handle);
+    parent.Register(*this);
+}
+
+Win32Button::~Win32Button() = default;
+
+void Win32Button::SetCaption(std::u16string_view caption) {
+    ::SetWindowTextW(Handle(), W(std::u16string(caption)));
+}
+
+void Win32Button::Notify(WORD code) {
+    if (code == BN_CLICKED) m_button.Click();
+}
+
+// ---- Win32Memo ----
+
+Win32Memo::Win32Memo(TMemo& /*memo*/, Win32Form& parent)
+    : Win32Child(parent), m_textColor(::GetSysColor(COLOR_WINDOWTEXT)) {
+    m_id = parent.ReserveId();
+    Create();
+    parent.Register(*this);
+}
+
+Win32Memo::~Win32Memo() {
+    m_parent.Unregister(*this);
+    Discard();
+    m_lines.Attach(nullptr);
+}
+
+DWORD Win32Memo::Style() const noexcept {
+    const bool vertical =
+        m_scrollBars == TScrollStyle::ssVertical || m_scrollBars == TScrollStyle::ssBoth;
+    // A wrapped text never needs sideways scrolling.
+    const bool horizontal = !m_wordWrap && (m_scrollBars == TScrollStyle::ssHorizontal ||
+                                            m_scrollBars == TScrollStyle::ssBoth);
+    DWORD style =
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+    if (!m_wordWrap) style |= ES_AUTOHSCROLL;
+    if (vertical) style |= WS_VSCROLL;
+    if (horizontal) style |= WS_HSCROLL;
+    return style;
+}
+
+void Win32Memo::Create() {
+    HWND handle = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", Style(), m_bounds.Left,
+                                    m_bounds.Top, std::max(m_bounds.Width, 0),
+                                    std::max(m_bounds.Height, 0), m_parent.Handle(),
+                                    reinterpret_cast<HMENU>(INT_PTR{m_id}), Instance(), nullptr);
+    if (handle == nullptr) throw CreationError("a text box");
+    Adopt(handle);
+    ::SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);  // 0: as long as memory allows
+    m_lines.Attach(handle);
+}
+
+void Win32Memo::Recreate() {
+    const HWND old = Handle();
+    if (old != nullptr && (static_cast<DWORD>(::GetWindowLongPtrW(old, GWL_STYLE)) &
+                           (WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL)) ==
+                              (Style() & (WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL))) {
+        return;
+    }
+    const std::u16string text = m_lines.Text();
+    const bool hadFocus = Focused();
+    m_lines.Attach(nullptr);
+    Discard();
+    Create();
+    if (!text.empty()) m_lines.SetText(text);
+    m_parent.ArrangeTabOrder();
+    if (hadFocus) ::SetFocus(Handle());
+}
+
+void Win32Memo::SetScrollBars(TScrollStyle scrollBars) {
+    m_scrollBars = scrollBars;
+    Recreate();
+}
+
+void Win32Memo::SetWordWrap(bool wordWrap) {
+    m_wordWrap = wordWrap;
+    Recreate();
+}
+
+void Win32Memo::SetFont(const TFont& font) {
+    Win32Child::SetFont(font);
+    m_textColor = ResolveColor(font.Color);
+    ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void Win32Memo::Released() noexcept {
+    Win32Child::Released();
+    m_lines.Attach(nullptr);
+}
+
+void Win32Memo::PrepareColors(HDC dc) const noexcept {
+    ::SetTextColor(dc, m_textColor);
+}
+
+bool Win32Memo::Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message != WM_GETDLGCODE) return false;
+    // A multi-line edit asks for every key. Enter stays with it (a new line); Tab leaves it for
+    // the next control, and Escape goes to the form (which ignores it) rather than closing it.
+    result = ::DefSubclassProc(Handle(), message, wParam, lParam);
+    const auto* key = reinterpret_cast<const MSG*>(lParam);
+    if (key != nullptr && (key->message == WM_KEYDOWN || key->message == WM_CHAR) &&
+        (key->wParam == VK_TAB || key->wParam == VK_ESCAPE)) {
+        result &= ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTALLKEYS);
+    }
+    return true;
+}
+
+}  // namespace ui::win32

@@ -1,0 +1,168 @@
+// Win32Window.h: owns the HWNDs behind a TForm, a TButton and a TMemo.
+#pragma once
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include <windows.h>
+
+#include "Backend.h"
+#include "EditLines.h"
+#include "Win32Fonts.h"
+
+namespace ui::win32 {
+
+/// Owns one HWND; DestroyWindow runs exactly once. When the system destroys the window first,
+/// WM_NCDESTROY releases the handle so that nothing is destroyed twice.
+struct WindowDeleter {
+    void operator()(HWND handle) const noexcept { ::DestroyWindow(handle); }
+};
+using WindowHandle = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+
+class Win32Form;
+
+/// What a form needs from its child windows.
+class ChildWindow {
+  public:
+    ChildWindow() = default;
+    ChildWindow(const ChildWindow&) = delete;
+    ChildWindow& operator=(const ChildWindow&) = delete;
+    virtual ~ChildWindow() = default;
+
+    virtual HWND Handle() const noexcept = 0;
+    virtual int TabOrderValue() const noexcept = 0;
+    /// A WM_COMMAND notification sent by this child to the form.
+    virtual void Notify(WORD code) = 0;
+    /// A message for the child, before the control's own procedure; true when handled.
+    virtual bool Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
+    /// The system has destroyed the window.
+    virtual void Released() noexcept = 0;
+    virtual Win32Form& Form() const noexcept = 0;
+    /// Text colour for WM_CTLCOLOR*, when the child has its own.
+    virtual void PrepareColors(HDC /*dc*/) const noexcept {}
+};
+
+/// The top-level window of a TForm.
+class Win32Form final : public FormImpl {
+  public:
+    explicit Win32Form(TForm& form);
+    ~Win32Form() override;
+
+    HWND Handle() const noexcept { return m_handle.get(); }
+    TForm& Core() const noexcept { return m_form; }
+    /// The window whose destruction ends the event loop.
+    void SetMain(bool main) noexcept { m_main = main; }
+
+    void SetBounds(const TRect& bounds) override;
+    void SetFont(const TFont& font) override;
+    void SetTabOrder(int /*order*/) override {}
+    void SetFocus() override;
+    bool Focused() const override;
+    void SetCaption(std::u16string_view caption) override;
+    void SetColor(TColor color) override;
+    void SetClientSize(int width, int height) override;
+    int ZeroHeight(const TFont& font) override;
+
+    /// A control id for a new child window, clear of the ids the dialog manager sends.
+    int ReserveId() noexcept { return m_nextId++; }
+    /// Child windows register for command routing and tab order.
+    void Register(ChildWindow& child);
+    void Unregister(ChildWindow& child) noexcept;
+    /// Puts the children's windows in z-order by tab order: tab navigation follows z-order.
+    void ArrangeTabOrder();
+    /// Gives `child` the focus now, or when the window is next activated.
+    void FocusChild(HWND child);
+    /// Puts the focus on the child that last had it (first in tab order at the start).
+    void RestoreFocus();
+    /// The child window registered under `handle`, or nullptr.
+    ChildWindow* FindChild(HWND handle) const noexcept;
+
+    /// Hands an exception caught in a window procedure to the application.
+    void Report(std::exception_ptr error) const noexcept;
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    TForm& m_form;
+    BrushHandle m_ownedBrush;
+    HBRUSH m_brush = nullptr;
+    std::vector<ChildWindow*> m_children;
+    HWND m_focusTarget = nullptr;
+    int m_nextId = 100;  // IDOK and IDCANCEL come from the dialog manager, not from a child
+    bool m_main = false;
+    bool m_created = false;  // no calls into the core before CreateWindowExW returned
+    bool m_closing = false;  // the core object is going away: no more calls into it
+    WindowHandle m_handle;   // last: destroyed first
+};
+
+/// A child control window: handle, font, tab order and focus shared by button and memo.
+template <class Base>
+class Win32Child : public Base, public ChildWindow {
+  public:
+    HWND Handle() const noexcept override { return m_handle.get(); }
+    int TabOrderValue() const noexcept override { return m_tabOrder; }
+    Win32Form& Form() const noexcept override { return m_parent; }
+    void Released() noexcept override { static_cast<void>(m_handle.release()); }
+    bool Filter(UINT, WPARAM, LPARAM, LRESULT&) override { return false; }
+
+    void SetBounds(const TRect& bounds) override;
+    void SetFont(const TFont& font) override;
+    void SetTabOrder(int order) override;
+    void SetFocus() override { m_parent.FocusChild(Handle()); }
+    bool Focused() const override { return Handle() != nullptr && ::GetFocus() == Handle(); }
+
+  protected:
+    explicit Win32Child(Win32Form& parent) : m_parent(parent) {}
+    ~Win32Child() override;
+    /// Takes ownership of a newly created control window and hooks it up.
+    void Adopt(HWND handle);
+    /// Destroys the control window now (to create it anew with other styles).
+    void Discard() noexcept;
+
+    Win32Form& m_parent;
+    int m_id = 0;
+    int m_tabOrder = -1;
+    TRect m_bounds;
+    FontHandle m_font;  // outlives the window that uses it
+    WindowHandle m_handle;
+};
+
+class Win32Button final : public Win32Child<ButtonImpl> {
+  public:
+    Win32Button(TButton& button, Win32Form& parent);
+    ~Win32Button() override;
+    void SetCaption(std::u16string_view caption) override;
+    void Notify(WORD code) override;
+
+  private:
+    TButton& m_button;
+};
+
+class Win32Memo final : public Win32Child<MemoImpl> {
+  public:
+    Win32Memo(TMemo& memo, Win32Form& parent);
+    ~Win32Memo() override;
+    TStrings& Lines() override { return m_lines; }
+    void SetScrollBars(TScrollStyle scrollBars) override;
+    void SetWordWrap(bool wordWrap) override;
+    void SetFont(const TFont& font) override;
+    void Notify(WORD /*code*/) override {}
+    bool Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void Released() noexcept override;
+    void PrepareColors(HDC dc) const noexcept override;
+
+  private:
+    DWORD Style() const noexcept;
+    void Create();
+    /// Edit controls take scroll and wrap styles only when created: make the window anew.
+    void Recreate();
+
+    TScrollStyle m_scrollBars = TScrollStyle::ssNone;
+    bool m_wordWrap = true;
+    COLORREF m_textColor;
+    EditLines m_lines;
+};
+
+}  // namespace ui::win32

@@ -1,0 +1,280 @@
+// NullBackend.cpp: the headless backend: controls keep their state in memory, Run returns at
+// once, message boxes are recorded, resources come from ui_embed_resources.
+#include "ui/NullBackend.h"
+
+#include <map>
+#include <stdexcept>
+#include <utility>
+
+#include "Backend.h"
+#include "ui/Layout.h"
+#include "ui/Strings.h"
+#include "ui/Text.h"
+
+namespace ui::null {
+
+namespace {
+
+constexpr int kDefaultDpi = 96;
+constexpr std::u16string_view kDefaultExecutable = u"Application.exe";
+
+struct Settings {
+    int Dpi = kDefaultDpi;
+    ZeroHeightRule ZeroHeight;
+    std::u16string Executable{kDefaultExecutable};
+    std::vector<ShownError> Errors;
+    RunRecord Run;
+    std::function<void(TForm&)> RunHook;
+};
+
+Settings& State() {
+    static Settings settings;
+    return settings;
+}
+
+std::u16string ResourceKey(std::u16string_view name) {
+    std::u16string key(name);
+    for (char16_t& c : key) {
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - u'a' + u'A');
+        }
+    }
+    return key;
+}
+
+// Filled during static initialisation by generated code: a function-local static is ready for
+// the first caller, whichever translation unit it is in.
+std::map<std::u16string, std::string>& Resources() {
+    static std::map<std::u16string, std::string> resources;
+    return resources;
+}
+
+// The one control that has the focus, as a window system keeps it. Plain pointer: it outlives
+// every control, whatever the order of destruction at exit.
+const void* g_focused = nullptr;
+
+// What every native object holds; Native() reads it back.
+class NativeState {
+  public:
+    virtual ~NativeState() = default;
+    NativeControl Control;
+};
+
+template <class Interface>
+class NullControl : public Interface, public NativeState {
+  public:
+    ~NullControl() override {
+        if (g_focused == Identity()) {
+            g_focused = nullptr;
+        }
+    }
+    void SetBounds(const TRect& bounds) override { Control.Bounds = bounds; }
+    void SetFont(const TFont& font) override { Control.Font = font; }
+    void SetTabOrder(int order) override { Control.TabOrder = order; }
+    void SetFocus() override { g_focused = Identity(); }
+    bool Focused() const override { return g_focused == Identity(); }
+
+  private:
+    const void* Identity() const { return static_cast<const NativeState*>(this); }
+};
+
+class NullButton final : public NullControl<ButtonImpl> {
+  public:
+    void SetCaption(std::u16string_view caption) override { Control.Caption = caption; }
+};
+
+class NullMemo final : public NullControl<MemoImpl> {
+  public:
+    TStrings& Lines() override { return m_lines; }
+    void SetScrollBars(TScrollStyle scrollBars) override { Control.ScrollBars = scrollBars; }
+    void SetWordWrap(bool wordWrap) override { Control.WordWrap = wordWrap; }
+
+  private:
+    TextLines m_lines;
+};
+
+class NullForm final : public NullControl<FormImpl> {
+  public:
+    explicit NullForm(TForm& form) : m_form(form) {}
+
+    void SetCaption(std::u16string_view caption) override { Window.Caption = caption; }
+    void SetColor(TColor color) override { Window.Color = color; }
+    void SetFont(const TFont& font) override {
+        NullControl::SetFont(font);
+        Window.Font = font;
+    }
+    void SetClientSize(int width, int height) override {
+        const bool changed = width != Window.ClientWidth || height != Window.ClientHeight;
+        Window.ClientWidth = width;
+        Window.ClientHeight = height;
+        if (changed) {
+            m_form.ClientResized(width, height);  // as a window reports its new size
+        }
+    }
+    int ZeroHeight(const TFont& font) override {
+        const ZeroHeightRule& rule = State().ZeroHeight;
+        return rule ? rule(font) : DefaultZeroHeight(font);
+    }
+
+    NativeForm Window;
+
+  private:
+    TForm& m_form;
+};
+
+class NullBackend final : public Backend {
+  public:
+    void Initialize() override {}
+    std::unique_ptr<FormImpl> CreateForm(TForm& form) override {
+        return std::make_unique<NullForm>(form);
+    }
+    std::unique_ptr<ButtonImpl> CreateButton(TButton&, FormImpl&) override {
+        return std::make_unique<NullButton>();
+    }
+    std::unique_ptr<MemoImpl> CreateMemo(TMemo&, FormImpl&) override {
+        return std::make_unique<NullMemo>();
+    }
+
+    int LogicalDpi() override { return State().Dpi; }
+
+    std::string LoadResource(std::u16string_view name) override {
+        const auto found = Resources().find(ResourceKey(name));
+        if (found == Resources().end()) {
+            throw std::runtime_error("resource '" + Utf16ToUtf8(name, OnMalformed::Replace) +
+                                     "' not found");
+        }
+        return found->second;
+    }
+
+    std::u16string ExecutableName() override { return State().Executable; }
+
+    void Run(TForm& mainForm, bool mainFormOnTaskBar) override {
+        RunRecord& record = State().Run;
+        ++record.Count;
+        record.MainFormOnTaskBar = mainFormOnTaskBar;
+        record.MainFormName = mainForm.Name();
+        record.FocusedControl.clear();
+        if (TControl* first = mainForm.FirstInTabOrder()) {
+            first->SetFocus();
+        }
+        for (const auto& control : mainForm.Controls()) {
+            if (control->Focused()) {
+                record.FocusedControl = control->Name();
+            }
+        }
+        if (const auto hook = State().RunHook) {
+            try {
+                hook(mainForm);
+            } catch (...) {
+                mainForm.Application().HandleException(std::current_exception());
+            }
+        }
+    }
+
+    void ShowError(std::u16string_view title, std::u16string_view message) noexcept override {
+        try {
+            State().Errors.push_back({std::u16string(title), std::u16string(message)});
+        } catch (...) {
+            // Recording is best effort, as a message box that cannot be shown.
+        }
+    }
+};
+
+const NativeState& StateOf(const ControlImpl& impl) {
+    const auto* state = dynamic_cast<const NativeState*>(&impl);
+    if (state == nullptr) {
+        throw std::logic_error("ui::null::Native: not a control of the headless backend");
+    }
+    return *state;
+}
+
+}  // namespace
+
+void SetLogicalDpi(int dpi) {
+    State().Dpi = dpi;
+}
+
+void SetZeroHeight(ZeroHeightRule rule) {
+    State().ZeroHeight = std::move(rule);
+}
+
+int DefaultZeroHeight(const TFont& font) {
+    constexpr int kReferenceHeight = -11;
+    constexpr int kReferenceZero = 13;
+    if (font.Height == 0) {
+        return kReferenceZero;
+    }
+    // Negative heights are character heights, positive ones cell heights: both measure alike here.
+    const int zero = ScaleValue(font.Height, kReferenceZero, kReferenceHeight);
+    return zero < 0 ? ScaleValue(zero, -1, 1) : zero;
+}
+
+void SetExecutableName(std::u16string_view name) {
+    State().Executable = name;
+}
+
+const std::vector<ShownError>& ShownErrors() {
+    return State().Errors;
+}
+
+const RunRecord& LastRun() {
+    return State().Run;
+}
+
+void SetRunHook(std::function<void(TForm&)> hook) {
+    State().RunHook = std::move(hook);
+}
+
+void Reset() {
+    State() = Settings{};
+}
+
+void RegisterResource(std::u16string_view name, std::string_view bytes) {
+    Resources()[ResourceKey(name)] = std::string(bytes);
+}
+
+void Press(TButton& button) {
+    TApplication& application = button.Parent().Application();
+    try {
+        button.Click();
+    } catch (...) {
+        application.HandleException(std::current_exception());
+    }
+}
+
+void Resize(TForm& form, int width, int height) {
+    try {
+        // The window takes the size, then tells the form.
+        auto& window = dynamic_cast<NullForm&>(form.Impl());
+        window.Window.ClientWidth = width;
+        window.Window.ClientHeight = height;
+        form.ClientResized(width, height);
+    } catch (...) {
+        form.Application().HandleException(std::current_exception());
+    }
+}
+
+NativeControl Native(const TControl& control) {
+    NativeControl native = StateOf(control.Impl()).Control;
+    native.HasFocus = control.Focused();
+    return native;
+}
+
+NativeForm Native(const TForm& form) {
+    const auto* window = dynamic_cast<const NullForm*>(&form.Impl());
+    if (window == nullptr) {
+        throw std::logic_error("ui::null::Native: not a form of the headless backend");
+    }
+    return window->Window;
+}
+
+}  // namespace ui::null
+
+namespace ui {
+
+Backend& CurrentBackend() {
+    static null::NullBackend backend;
+    return backend;
+}
+
+}  // namespace ui

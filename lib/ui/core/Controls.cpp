@@ -1,0 +1,142 @@
+// Controls.cpp: TControl, TButton and TMemo keep their properties here and mirror each change
+// onto the backend object created with them.
+#include "ui/Controls.h"
+
+#include "Backend.h"
+#include "ui/Forms.h"
+#include "ui/Layout.h"
+
+namespace ui {
+
+namespace {
+
+// A new backend object knows nothing yet: hand it what the core already holds.
+void MirrorCommon(const TControl& control) {
+    ControlImpl& impl = control.Impl();
+    impl.SetBounds(control.Bounds());
+    impl.SetFont(control.Font());
+    if (control.TabOrder() >= 0) {
+        impl.SetTabOrder(control.TabOrder());
+    }
+}
+
+}  // namespace
+
+TControl::TControl(TForm& parent) : m_parent(parent), m_font(parent.Font()) {}
+
+TControl::~TControl() = default;
+
+void TControl::SetBounds(const TRect& bounds) {
+    m_bounds = bounds;
+    m_anchorBounds = bounds;
+    m_anchorClientWidth = m_parent.ClientWidth();
+    m_anchorClientHeight = m_parent.ClientHeight();
+    Impl().SetBounds(m_bounds);
+    Arrange();  // an aligned control goes back to its edge
+}
+
+void TControl::PlaceByLayout(const TRect& bounds) {
+    if (bounds != m_bounds) {
+        m_bounds = bounds;
+        Impl().SetBounds(m_bounds);
+    }
+}
+
+void TControl::Arrange() {
+    if (!m_parent.m_loaded) {
+        return;  // the form lays everything out once when it is loaded
+    }
+    PlaceByLayout(AlignedBounds(m_anchorBounds, m_anchorClientWidth, m_anchorClientHeight, m_align,
+                                m_anchors, m_parent.ClientWidth(), m_parent.ClientHeight()));
+}
+
+void TControl::SetTabOrder(int order) {
+    m_tabOrder = order;
+    Impl().SetTabOrder(order);
+}
+
+void TControl::SetAlign(TAlign align) {
+    m_align = align;
+    Arrange();
+}
+
+void TControl::SetAnchors(TAnchors anchors) {
+    m_anchors = anchors;
+    Arrange();
+}
+
+void TControl::SetFont(const TFont& font) {
+    // A font of its own: the control no longer follows the form's.
+    m_parentFont = false;
+    m_font = font;
+    Impl().SetFont(m_font);
+}
+
+void TControl::SetParentFont(bool parentFont) {
+    m_parentFont = parentFont;
+    if (parentFont && m_font != m_parent.Font()) {
+        m_font = m_parent.Font();
+        Impl().SetFont(m_font);
+    }
+}
+
+void TControl::SetFocus() {
+    Impl().SetFocus();
+}
+
+bool TControl::Focused() const {
+    return Impl().Focused();
+}
+
+TButton::TButton(TForm& parent) : TControl(parent) {
+    m_impl = CurrentBackend().CreateButton(*this, parent.Impl());
+    MirrorCommon(*this);
+}
+
+TButton::~TButton() = default;
+
+void TButton::SetCaption(std::u16string_view caption) {
+    m_caption = caption;
+    m_impl->SetCaption(m_caption);
+}
+
+void TButton::Click() {
+    if (OnClick) {
+        // A copy: the handler may reassign OnClick or destroy this button while it runs.
+        const TNotifyEvent handler = OnClick;
+        handler(this);
+    }
+}
+
+ControlImpl& TButton::Impl() const {
+    return *m_impl;
+}
+
+TMemo::TMemo(TForm& parent) : TControl(parent) {
+    m_impl = CurrentBackend().CreateMemo(*this, parent.Impl());
+    MirrorCommon(*this);
+    m_impl->SetScrollBars(m_scrollBars);
+    m_impl->SetWordWrap(m_wordWrap);
+}
+
+TMemo::~TMemo() = default;
+
+TStrings& TMemo::Lines() const {
+    return m_impl->Lines();
+}
+
+void TMemo::SetScrollBars(TScrollStyle scrollBars) {
+    m_scrollBars = scrollBars;
+    m_impl->SetScrollBars(scrollBars);
+}
+
+void TMemo::SetWordWrap(bool wordWrap) {
+    m_wordWrap = wordWrap;
+    m_impl->SetWordWrap(wordWrap);
+}
+
+ControlImpl& TMemo::Impl() const {
+    return *m_impl;
+}
+
+}  // namespace ui

@@ -1,0 +1,299 @@
+// Forms.cpp: TForm (owns its controls, scales them at load, lays them out on resize) and
+// TApplication (owns the forms, runs the loop, shows escaped exceptions).
+#include "ui/Forms.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "Backend.h"
+#include "ui/Layout.h"
+#include "ui/Text.h"
+
+namespace ui {
+
+namespace {
+
+TApplication g_application;
+
+constexpr std::u16string_view kUnknownError = u"An unknown error occurred";
+constexpr std::u16string_view kFallbackTitle = u"Error";
+
+// Simple one-to-one lower-case mapping for the alphabets a file name is likely to use: ASCII,
+// Latin-1, Latin Extended-A, basic Greek and Cyrillic, and full-width Latin. Anything else stays.
+char16_t SimpleLower(char16_t c) {
+    const auto shifted = [c](int by) { return static_cast<char16_t>(c + by); };
+    if ((c >= u'A' && c <= u'Z') || (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7)) {
+        return shifted(0x20);
+    }
+    if (c >= 0x0100 && c <= 0x017F) {
+        if (c == 0x0130) {
+            return u'i';
+        }
+        if (c == 0x0178) {
+            return 0x00FF;
+        }
+        const bool evenUpper = (c <= 0x0137 && c != 0x0131) || (c >= 0x014A && c <= 0x0177);
+        const bool oddUpper = (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
+        if ((evenUpper && c % 2 == 0) || (oddUpper && c % 2 == 1)) {
+            return shifted(1);
+        }
+        return c;
+    }
+    if ((c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) || (c >= 0x0410 && c <= 0x042F) ||
+        (c >= 0xFF21 && c <= 0xFF3A)) {
+        return shifted(0x20);
+    }
+    if (c >= 0x0400 && c <= 0x040F) {
+        return shifted(0x50);
+    }
+    return c;
+}
+
+// Shows `message` as the box for an escaped exception; may throw (allocation, backend lookup).
+void ShowExceptionBox(const TApplication& application, std::u16string_view message) {
+    std::u16string title;
+    try {
+        title = application.Title();
+    } catch (...) {
+        title = kFallbackTitle;  // the box matters more than its caption
+    }
+    CurrentBackend().ShowError(title, ExceptionBoxText(message));
+}
+
+void ShowLastResort() noexcept {
+    try {
+        CurrentBackend().ShowError(kFallbackTitle, kUnknownError);
+    } catch (...) {
+        // Nothing left that could tell the user.
+    }
+}
+
+}  // namespace
+
+TApplication* const Application = &g_application;
+
+// ---------------------------------------------------------------------------------------------
+// TForm
+
+TForm::TForm(TApplication& application) : m_application(application) {
+    // Created in the body: a backend may report the first size (ClientResized) while creating,
+    // and every member must exist by then.
+    m_impl = CurrentBackend().CreateForm(*this);
+    m_impl->SetColor(m_color);
+    m_impl->SetFont(m_font);
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetCaption(std::u16string_view caption) {
+    m_caption = caption;
+    m_impl->SetCaption(m_caption);
+}
+
+void TForm::SetClientWidth(int width) {
+    m_clientWidth = width;
+    m_impl->SetClientSize(m_clientWidth, m_clientHeight);
+    ArrangeControls();
+}
+
+void TForm::SetClientHeight(int height) {
+    m_clientHeight = height;
+    m_impl->SetClientSize(m_clientWidth, m_clientHeight);
+    ArrangeControls();
+}
+
+void TForm::SetColor(TColor color) {
+    m_color = color;
+    m_impl->SetColor(color);
+}
+
+void TForm::SetFont(const TFont& font) {
+    m_font = font;
+    m_impl->SetFont(m_font);
+    for (const auto& control : m_controls) {
+        if (control->m_parentFont && control->m_font != m_font) {
+            control->m_font = m_font;
+            control->Impl().SetFont(m_font);
+        }
+    }
+}
+
+TControl& TForm::AdoptControl(std::unique_ptr<TControl> control) {
+    if (control == nullptr || &control->Parent() != this) {
+        throw std::invalid_argument("TForm::AdoptControl: the control belongs to another form");
+    }
+    TControl& adopted = *control;
+    m_controls.push_back(std::move(control));
+    adopted.Arrange();
+    return adopted;
+}
+
+TControl* TForm::FirstInTabOrder() const {
+    // Controls without a tab order (negative) come after all that have one.
+    const auto key = [](const std::unique_ptr<TControl>& control) {
+        return control->TabOrder() < 0 ? INT_MAX : control->TabOrder();
+    };
+    const auto first =
+        std::min_element(m_controls.begin(), m_controls.end(),
+                         [&key](const auto& a, const auto& b) { return key(a) < key(b); });
+    return first == m_controls.end() ? nullptr : first->get();
+}
+
+void TForm::Loaded() {
+    if (m_loaded) {
+        return;  // scaling twice would compound
+    }
+    // The window font follows the screen's resolution first...
+    const int dpi = CurrentBackend().LogicalDpi();
+    if (dpi > 0 && m_pixelsPerInch > 0 && dpi != m_pixelsPerInch) {
+        TFont font = m_font;
+        font.Height = ScaleValue(font.Height, dpi, m_pixelsPerInch);
+        SetFont(font);
+    }
+    // ...then everything else follows what "0" really measures in that font.
+    int clientWidth = m_clientWidth;
+    int clientHeight = m_clientHeight;
+    const int measured = m_impl->ZeroHeight(m_font);
+    const bool rescale = measured > 0 && m_textHeight > 0 && measured != m_textHeight;
+    const auto scale = [&](int value) { return ScaleValue(value, measured, m_textHeight); };
+    if (rescale) {
+        clientWidth = scale(clientWidth);
+        clientHeight = scale(clientHeight);
+    }
+    for (const auto& control : m_controls) {
+        TRect bounds = control->m_anchorBounds;
+        if (rescale) {
+            bounds = TRect{scale(bounds.Left), scale(bounds.Top), scale(bounds.Width),
+                           scale(bounds.Height)};
+            if (!control->m_parentFont) {
+                control->m_font.Height = scale(control->m_font.Height);
+                control->Impl().SetFont(control->m_font);
+            }
+        }
+        control->m_anchorBounds = bounds;
+        control->m_anchorClientWidth = clientWidth;
+        control->m_anchorClientHeight = clientHeight;
+    }
+    m_clientWidth = clientWidth;
+    m_clientHeight = clientHeight;
+    m_loaded = true;
+    // The window may not take this size exactly; it then reports its own through ClientResized.
+    m_impl->SetClientSize(clientWidth, clientHeight);
+    ArrangeControls();
+}
+
+void TForm::ClientResized(int width, int height) {
+    m_clientWidth = width;
+    m_clientHeight = height;
+    ArrangeControls();
+}
+
+void TForm::ArrangeControls() {
+    for (const auto& control : m_controls) {
+        control->Arrange();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() {
+    // Last created first: a later form may refer to an earlier one, never the reverse.
+    while (!m_forms.empty()) {
+        m_forms.pop_back();
+    }
+}
+
+void TApplication::Initialize() {
+    CurrentBackend().Initialize();
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+    TForm& adopted = *form;
+    m_forms.push_back(std::move(form));
+    if (m_mainForm == nullptr) {
+        m_mainForm = &adopted;
+    }
+}
+
+void TApplication::StartFailed(std::exception_ptr error) noexcept {
+    m_startFailed = true;
+    HandleException(error);
+}
+
+void TApplication::Run() {
+    bool failed = m_startFailed;
+    if (!failed && m_mainForm != nullptr) {
+        try {
+            CurrentBackend().Run(*m_mainForm, MainFormOnTaskBar);
+        } catch (...) {
+            // A backend lets nothing escape; if one does, the loop did not run as it should.
+            failed = true;
+            HandleException(std::current_exception());
+        }
+    }
+    m_mainForm = nullptr;
+    while (!m_forms.empty()) {
+        m_forms.pop_back();
+    }
+    if (failed) {
+        std::exit(EXIT_FAILURE);
+    }
+}
+
+void TApplication::HandleException(const std::exception& error) noexcept {
+    try {
+        // Messages are UTF-8; a stray byte must not hide the rest of the message.
+        ShowExceptionBox(*this, Utf8ToUtf16(error.what(), OnMalformed::Replace));
+    } catch (...) {
+        ShowLastResort();
+    }
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept {
+    if (error == nullptr) {
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        HandleException(e);
+    } catch (...) {
+        try {
+            ShowExceptionBox(*this, kUnknownError);
+        } catch (...) {
+            ShowLastResort();
+        }
+    }
+}
+
+std::u16string TApplication::Title() const {
+    return TitleFromFileName(CurrentBackend().ExecutableName());
+}
+
+std::u16string TitleFromFileName(std::u16string_view fileName) {
+    const std::size_t folderEnd = fileName.find_last_of(u"\\/:");
+    if (folderEnd != std::u16string_view::npos) {
+        fileName.remove_prefix(folderEnd + 1);
+    }
+    fileName = fileName.substr(0, fileName.find(u'.'));
+    std::u16string title(fileName);
+    for (std::size_t i = 1; i < title.size(); ++i) {
+        title[i] = SimpleLower(title[i]);
+    }
+    return title;
+}
+
+std::u16string ExceptionBoxText(std::u16string_view message) {
+    std::u16string text(message);
+    if (!text.empty() && text.back() > u'.') {
+        text += u'.';
+    }
+    return text;
+}
+
+}  // namespace ui

@@ -1,0 +1,269 @@
+// MainFormTest.cpp: the real form description res/Unit1.form loaded into TForm1 on the headless
+// backend, start-up through the application object, and how escaped exceptions are shown.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "Unit1.h"
+#include "ui/FormReader.h"
+#include "ui/Forms.h"
+#include "ui/NullBackend.h"
+
+namespace {
+
+const std::u16string kFirstPress =
+    u"format text    12345678901234567890\r\n"
+    u"-----------------------------------\r\n"
+    u"%d             12345               \r\n"
+    u"%d%d           1234512345          \r\n"
+    u"%d%d%d         123451234512345     \r\n"
+    u"%d %d  %d      12345 12345  12345  \r\n";
+
+std::string ReadFormFile() {
+    std::ifstream file(FP_SOURCE_DIR "/res/Unit1.form", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class MainFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::null::Reset();
+        ui::null::SetExecutableName(u"FormatProbe.exe");
+    }
+    void TearDown() override {
+        // Tests may replace the embedded description; put the real one back.
+        ui::null::RegisterResource(u"TFORM1", ReadFormFile());
+        ui::null::Reset();
+        Form1 = nullptr;
+    }
+};
+
+TEST_F(MainFormTest, EveryStoredPropertyArrives) {
+    ui::TApplication app;
+    TForm1 form(app);
+
+    EXPECT_EQ(form.Name(), u"Form1");
+    EXPECT_EQ(form.Left(), 510);
+    EXPECT_EQ(form.Top(), 215);
+    EXPECT_EQ(form.Caption(), u"Form1");
+    EXPECT_EQ(form.ClientWidth(), 314);
+    EXPECT_EQ(form.ClientHeight(), 168);
+    EXPECT_EQ(form.Color(), ui::clBtnFace);
+    const ui::TFont formFont{u"Tahoma", -11, ui::TFontCharset::Default, ui::clWindowText, 0};
+    EXPECT_EQ(form.Font(), formFont);
+    EXPECT_FALSE(form.OldCreateOrder());
+    EXPECT_EQ(form.Position(), ui::TPosition::poMainFormCenter);
+    EXPECT_EQ(form.PixelsPerInch(), 96);
+    EXPECT_EQ(form.TextHeight(), 13);
+    ASSERT_EQ(form.Controls().size(), 2u);
+
+    ASSERT_NE(form.Button1, nullptr);
+    EXPECT_EQ(form.Button1->Name(), u"Button1");
+    EXPECT_EQ(form.Button1->Bounds(), (ui::TRect{6, 4, 75, 25}));
+    EXPECT_EQ(form.Button1->Caption(), u"Button1");
+    EXPECT_EQ(form.Button1->TabOrder(), 0);
+    EXPECT_TRUE(form.Button1->ParentFont());
+    EXPECT_EQ(form.Button1->Font(), formFont);
+    EXPECT_TRUE(static_cast<bool>(form.Button1->OnClick));
+
+    ASSERT_NE(form.Memo1, nullptr);
+    EXPECT_EQ(form.Memo1->Name(), u"Memo1");
+    EXPECT_EQ(form.Memo1->Bounds(), (ui::TRect{0, 31, 314, 137}));
+    EXPECT_EQ(form.Memo1->Align(), ui::TAlign::alBottom);
+    EXPECT_EQ(form.Memo1->Anchors(), ui::akLeft | ui::akTop | ui::akRight | ui::akBottom);
+    const ui::TFont memoFont{u"ＭＳ ゴシック", -15, ui::TFontCharset::ShiftJis, ui::clWindowText,
+                             0};
+    EXPECT_EQ(form.Memo1->Font(), memoFont);
+    EXPECT_EQ(form.Memo1->Lines().Text(), u"Memo1\r\n");
+    EXPECT_EQ(form.Memo1->Lines().Count(), 1);
+    EXPECT_FALSE(form.Memo1->ParentFont());
+    EXPECT_EQ(form.Memo1->ScrollBars(), ui::TScrollStyle::ssBoth);
+    EXPECT_EQ(form.Memo1->TabOrder(), 1);
+    EXPECT_FALSE(form.Memo1->WordWrap());
+
+    EXPECT_EQ(form.FirstInTabOrder(), form.Button1);
+}
+
+TEST_F(MainFormTest, BackendHoldsWhatTheFormSays) {
+    ui::TApplication app;
+    TForm1 form(app);
+
+    const ui::null::NativeForm window = ui::null::Native(form);
+    EXPECT_EQ(window.Caption, u"Form1");
+    EXPECT_EQ(window.Color, ui::clBtnFace);
+    EXPECT_EQ(window.Font, form.Font());
+    EXPECT_EQ(window.ClientWidth, 314);
+    EXPECT_EQ(window.ClientHeight, 168);
+
+    const ui::null::NativeControl button = ui::null::Native(*form.Button1);
+    EXPECT_EQ(button.Bounds, form.Button1->Bounds());
+    EXPECT_EQ(button.Caption, u"Button1");
+    EXPECT_EQ(button.Font, form.Font());
+    EXPECT_EQ(button.TabOrder, 0);
+
+    const ui::null::NativeControl memo = ui::null::Native(*form.Memo1);
+    EXPECT_EQ(memo.Bounds, form.Memo1->Bounds());
+    EXPECT_EQ(memo.Font, form.Memo1->Font());
+    EXPECT_EQ(memo.TabOrder, 1);
+    EXPECT_EQ(memo.ScrollBars, ui::TScrollStyle::ssBoth);
+    EXPECT_FALSE(memo.WordWrap);
+}
+
+TEST_F(MainFormTest, PressesFillTheTextBox) {
+    ui::TApplication app;
+    TForm1 form(app);
+
+    ui::null::Press(*form.Button1);
+    EXPECT_EQ(form.Memo1->Lines().Text(), kFirstPress);
+    form.Button1->Click();
+    EXPECT_EQ(form.Memo1->Lines().Count(), 10);
+    EXPECT_TRUE(ui::null::ShownErrors().empty());
+}
+
+TEST_F(MainFormTest, StartUpShowsTheMainFormWithTheButtonFocused) {
+    ui::TApplication app;
+    app.Initialize();
+    app.MainFormOnTaskBar = true;
+    app.CreateForm(Form1);
+    ASSERT_NE(Form1, nullptr);
+    EXPECT_EQ(app.MainForm(), Form1);
+
+    std::u16string textDuringLoop;
+    ui::null::SetRunHook([&](ui::TForm& mainForm) {
+        auto& form = dynamic_cast<TForm1&>(mainForm);
+        ui::null::Press(*form.Button1);
+        textDuringLoop = form.Memo1->Lines().Text();
+    });
+    app.Run();
+
+    const ui::null::RunRecord& run = ui::null::LastRun();
+    EXPECT_EQ(run.Count, 1);
+    EXPECT_TRUE(run.MainFormOnTaskBar);
+    EXPECT_EQ(run.MainFormName, u"Form1");
+    EXPECT_EQ(run.FocusedControl, u"Button1");
+    EXPECT_EQ(textDuringLoop, kFirstPress);
+    EXPECT_EQ(app.MainForm(), nullptr) << "the forms are destroyed once the loop ends";
+    EXPECT_TRUE(ui::null::ShownErrors().empty());
+}
+
+TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstCharacter) {
+    struct Case {
+        const char* what;
+        std::u16string_view fileName;
+        std::u16string_view title;
+    };
+    const Case cases[] = {
+        {"program", u"FormatProbe.exe", u"Formatprobe"},
+        {"folder dropped", u"C:\\Program Files\\Tools.x\\FormatProbe.exe", u"Formatprobe"},
+        {"forward slashes", u"/opt/app/FORMATPROBE.EXE", u"Formatprobe"},
+        {"from the first dot on", u"Format.Probe.exe", u"Format"},
+        {"first character kept as it is", u"formatProbe.exe", u"formatprobe"},
+        {"no extension", u"ABC", u"Abc"},
+        {"starts with a dot", u".hidden.exe", u""},
+        {"empty", u"", u""},
+        {"non-ASCII letters", u"ÄÖÜ-ΣΩ-ДЖ-ＡＢ.exe", u"Äöü-σω-дж-ａｂ"},
+        {"digits and signs unchanged", u"A1_B2-C3.exe", u"A1_b2-c3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::TitleFromFileName(c.fileName), c.title);
+    }
+}
+
+TEST(ExceptionBox, AddsAPeriodWhenTheLastCharacterIsAboveOne) {
+    struct Case {
+        const char* what;
+        std::u16string_view message;
+        std::u16string_view text;
+    };
+    const Case cases[] = {
+        {"plain sentence", u"Probe failure", u"Probe failure."},
+        {"already a period", u"Done.", u"Done."},
+        {"exclamation mark is below '.'", u"Stop!", u"Stop!"},
+        {"comma is below '.'", u"a,", u"a,"},
+        {"hyphen is below '.'", u"a-", u"a-"},
+        {"slash is above '.'", u"a/", u"a/."},
+        {"question mark is above '.'", u"Why?", u"Why?."},
+        {"digit", u"Code 7", u"Code 7."},
+        {"trailing space kept", u"text ", u"text "},
+        {"trailing line break kept", u"text\n", u"text\n"},
+        {"non-ASCII last character", u"失敗", u"失敗."},
+        {"empty message stays empty", u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::ExceptionBoxText(c.message), c.text);
+    }
+}
+
+TEST_F(MainFormTest, ExceptionsEscapingAHandlerReachTheErrorBox) {
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        std::u16string_view shown;
+    };
+    const Case cases[] = {
+        {"standard exception", [] { throw std::runtime_error("Probe failure"); },
+         u"Probe failure."},
+        {"message ending in a period", [] { throw std::logic_error("Bad state."); }, u"Bad state."},
+        {"malformed UTF-8 in the message", [] { throw std::runtime_error("bad \xFF byte"); },
+         u"bad \uFFFD byte."},
+        {"UTF-8 message", [] { throw std::runtime_error("\xE5\xA4\xB1\xE6\x95\x97"); }, u"失敗."},
+        {"not a std::exception", [] { throw 42; }, u"An unknown error occurred."},
+    };
+    ui::TApplication app;
+    TForm1 form(app);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::null::Reset();
+        ui::null::SetExecutableName(u"C:\\Tools\\FormatProbe.exe");
+        form.Button1->OnClick = [&c](ui::TObject*) { c.raise(); };
+        ui::null::Press(*form.Button1);
+        ASSERT_EQ(ui::null::ShownErrors().size(), 1u);
+        EXPECT_EQ(ui::null::ShownErrors()[0],
+                  (ui::null::ShownError{u"Formatprobe", std::u16string(c.shown)}));
+    }
+}
+
+TEST_F(MainFormTest, HandleExceptionIgnoresAnEmptyPointer) {
+    ui::TApplication app;
+    app.HandleException(std::exception_ptr());
+    EXPECT_TRUE(ui::null::ShownErrors().empty());
+}
+
+// A main form that cannot be built shows why and ends the process with a failure exit code
+// instead of running a loop without a window.
+using StartUpDeathTest = MainFormTest;
+
+TEST_F(StartUpDeathTest, MalformedDescriptionIsShownAndRunExitsWithFailure) {
+    ui::null::RegisterResource(u"TFORM1", "object Form1: TForm1\n  Caption = 5\nend\n");
+    ui::TApplication app;
+    app.Initialize();
+    app.CreateForm(Form1);
+
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(app.MainForm(), nullptr);
+    ASSERT_EQ(ui::null::ShownErrors().size(), 1u);
+    EXPECT_EQ(ui::null::ShownErrors()[0].Title, u"Formatprobe");
+    EXPECT_EQ(ui::null::ShownErrors()[0].Message,
+              u"TFORM1:2:13: 'Caption' expects a string, found number 5.");
+    EXPECT_EXIT(app.Run(), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(StartUpDeathTest, MissingDescriptionIsShownAndRunExitsWithFailure) {
+    ui::null::RegisterResource(u"TFORM1", "");
+    ui::TApplication app;
+    app.CreateForm(Form1);
+
+    EXPECT_EQ(Form1, nullptr);
+    ASSERT_EQ(ui::null::ShownErrors().size(), 1u);
+    EXPECT_EQ(ui::null::ShownErrors()[0].Message,
+              u"TFORM1:1:1: expected 'object' to start the form, found end of file.");
+    EXPECT_EXIT(app.Run(), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace

@@ -2,9 +2,11 @@
 // control allows (under Wine, line-by-line access walks a linked list from the top).
 #include "EditLines.h"
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "Win32Text.h"
 #include "ui/Text.h"
@@ -22,15 +24,51 @@ std::size_t TextLength(HWND edit) {
     return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
-// Reads at most `maxChars` characters; trusts the count the control returns, not the length it
-// reported before (which may be larger than what it copies).
-std::u16string Read(HWND edit, std::size_t maxChars) {
-    if (edit == nullptr || maxChars == 0) return {};
-    std::u16string text(maxChars, u'\0');  // the terminator goes into the string's own spare
+// Copies at most `maxChars` characters into `buffer` (room for maxChars + 1) and trusts the
+// count the control returns, not the length it reported before (which may be larger).
+std::size_t CopyText(HWND edit, char16_t* buffer, std::size_t maxChars) {
+    if (edit == nullptr || maxChars == 0) return 0;
     const LRESULT copied = ::SendMessageW(edit, WM_GETTEXT, static_cast<WPARAM>(maxChars + 1),
-                                          reinterpret_cast<LPARAM>(text.data()));
-    text.resize(copied > 0 ? std::min(static_cast<std::size_t>(copied), maxChars) : 0);
-    return text;
+                                          reinterpret_cast<LPARAM>(buffer));
+    return copied > 0 ? std::min(static_cast<std::size_t>(copied), maxChars) : 0;
+}
+
+// Text read for one call only. Not zero-filled first: with a long text, touching every page a
+// second time costs as much as the copy itself.
+class TextSnapshot {
+  public:
+    TextSnapshot(HWND edit, std::size_t maxChars)
+        : m_data(std::make_unique_for_overwrite<char16_t[]>(maxChars + 1)),
+          m_size(CopyText(edit, m_data.get(), maxChars)) {}
+    std::u16string_view View() const noexcept { return {m_data.get(), m_size}; }
+
+  private:
+    std::unique_ptr<char16_t[]> m_data;
+    std::size_t m_size;
+};
+
+// Line `index` of `text` as SplitLines counts lines, or nothing past the last one.
+std::optional<std::u16string_view> NthLine(std::u16string_view text, std::size_t index) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        const std::size_t lineBreak = text.find(kLineBreak, start);
+        if (lineBreak == std::u16string_view::npos) return std::nullopt;
+        start = lineBreak + kLineBreak.size();
+    }
+    if (start >= text.size()) return std::nullopt;  // the empty place after a final line break
+    const std::size_t end = text.find(kLineBreak, start);
+    return text.substr(start, end == std::u16string_view::npos ? end : end - start);
+}
+
+std::size_t LineCount(std::u16string_view text) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (std::size_t lineBreak = text.find(kLineBreak); lineBreak != std::u16string_view::npos;
+         lineBreak = text.find(kLineBreak, start)) {
+        ++count;
+        start = lineBreak + kLineBreak.size();
+    }
+    return start < text.size() ? count + 1 : count;
 }
 
 // The part of a text's beginning made of whole lines: up to and including its last CR LF.
@@ -61,14 +99,12 @@ void ExpectLength(HWND edit, std::size_t expected, const char* what) {
 }  // namespace
 
 std::u16string ReadText(HWND edit) {
-    return Read(edit, TextLength(edit));
+    std::u16string text(TextLength(edit), u'\0');  // the terminator goes into the string's spare
+    text.resize(CopyText(edit, text.data(), text.size()));
+    return text;
 }
 
-std::u16string ReadTextPrefix(HWND edit, std::size_t maxChars) {
-    return Read(edit, std::min(maxChars, TextLength(edit)));
-}
-
-bool EndsWithLineBreak(HWND edit) {
+bool TextEndsWithLineBreak(HWND edit) {
     if (edit == nullptr) return false;
     const LRESULT length = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
     const LRESULT lines = ::SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
@@ -87,44 +123,45 @@ bool EndsWithLineBreak(HWND edit) {
 }
 
 int EditLines::Count() const {
-    const std::u16string text = ReadText(m_edit);
-    return static_cast<int>(SplitLines(text).size());
+    const TextSnapshot text(m_edit, TextLength(m_edit));
+    return static_cast<int>(LineCount(text.View()));
 }
 
 std::u16string EditLines::Get(int index) const {
     if (index >= 0) {
-        const std::u16string head = ReadTextPrefix(m_edit, kHeadChars);
-        const std::vector<std::u16string_view> headLines =
-            SplitLines(head.size() < kHeadChars ? std::u16string_view(head) : WholeLines(head));
-        if (static_cast<std::size_t>(index) < headLines.size()) {
-            return std::u16string(headLines[static_cast<std::size_t>(index)]);
+        const std::size_t wanted = static_cast<std::size_t>(index);
+        const std::size_t length = TextLength(m_edit);
+        if (length > kHeadChars) {
+            // Near the top: the head's whole lines will do.
+            const TextSnapshot head(m_edit, kHeadChars);
+            if (const auto line = NthLine(WholeLines(head.View()), wanted)) {
+                return std::u16string(*line);
+            }
         }
+        const TextSnapshot text(m_edit, TextLength(m_edit));
+        if (const auto line = NthLine(text.View(), wanted)) return std::u16string(*line);
     }
-    const std::u16string text = ReadText(m_edit);
-    const std::vector<std::u16string_view> lines = SplitLines(text);
-    if (index >= 0 && static_cast<std::size_t>(index) < lines.size()) {
-        return std::u16string(lines[static_cast<std::size_t>(index)]);
-    }
-    return TextLines(text).Get(index);  // throws, naming the index and the count as a list does
+    return TextLines(Text()).Get(index);  // throws, naming the index and the count as a list does
 }
 
 int EditLines::IndexOf(std::u16string_view line) const {
-    if (TextLength(m_edit) <= kHeadChars) {
-        return FindLine(ReadText(m_edit), line);
+    const std::size_t length = TextLength(m_edit);
+    if (length <= kHeadChars) {
+        return FindLine(TextSnapshot(m_edit, length).View(), line);
     }
     // A table's separator sits near the top: look there before reading a long text whole.
-    const std::u16string head = ReadTextPrefix(m_edit, kHeadChars);
-    const std::u16string_view headLines = WholeLines(head);
+    const TextSnapshot head(m_edit, kHeadChars);
+    const std::u16string_view headLines = WholeLines(head.View());
     const int found = FindLine(headLines, line);
     if (found >= 0) return found;
 
-    const std::u16string text = ReadText(m_edit);
-    if (std::u16string_view(text).substr(0, headLines.size()) != headLines) {
-        return FindLine(text, line);
+    const TextSnapshot text(m_edit, TextLength(m_edit));
+    if (text.View().substr(0, headLines.size()) != headLines) {
+        return FindLine(text.View(), line);  // not the text the head came from
     }
-    // The head's lines are compared already; each line gets one comparison at most.
-    const int rest = FindLine(std::u16string_view(text).substr(headLines.size()), line);
-    return rest < 0 ? -1 : static_cast<int>(SplitLines(headLines).size()) + rest;
+    // The head's lines are compared already: each line gets one comparison at most.
+    const int rest = FindLine(text.View().substr(headLines.size()), line);
+    return rest < 0 ? -1 : static_cast<int>(LineCount(headLines)) + rest;
 }
 
 void EditLines::Clear() {
@@ -137,9 +174,9 @@ void EditLines::Add(std::u16string_view line) {
     const std::size_t length = TextLength(m_edit);
     // TextToAppend decides from how the text ends; the control answers that without the text
     // being read, so it gets a stand-in that ends the same way.
-    const std::u16string_view ending = length == 0                 ? std::u16string_view()
-                                       : EndsWithLineBreak(m_edit) ? kLineBreak
-                                                                   : u"x";
+    const std::u16string_view ending = length == 0                     ? std::u16string_view()
+                                       : TextEndsWithLineBreak(m_edit) ? kLineBreak
+                                                                       : u"x";
     const std::u16string insert = TextToAppend(ending, line);
     ::SendMessageW(m_edit, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
     ::SendMessageW(m_edit, EM_REPLACESEL, FALSE, TextParam(insert));  // FALSE: no undo record

@@ -14,11 +14,8 @@ namespace ui::win32 {
 
 /// The whole text of `edit`.
 std::u16string ReadText(HWND edit);
-/// The first `maxChars` characters of the text of `edit` (all of it when shorter). Cheap for a
-/// long text: the control copies only what is asked for.
-std::u16string ReadTextPrefix(HWND edit, std::size_t maxChars);
 /// True when the text of `edit` ends with CR LF, asked of the control without reading the text.
-bool EndsWithLineBreak(HWND edit);
+bool TextEndsWithLineBreak(HWND edit);
 
 /// Line list over an EDIT control. Answers as TextLines does for the same text: lines end at
 /// CR LF only, an empty place after a final line break is not a line. Keeps no copy of the text.

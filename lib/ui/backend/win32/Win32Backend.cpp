@@ -4,8 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>  // after windows.h, which it needs
 
 #include "Backend.h"
 #include "Win32Text.h"

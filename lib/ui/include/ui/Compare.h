@@ -7,7 +7,10 @@ namespace ui {
 
 /// True when `a` and `b` are equal under the user's locale ignoring case only (width and accents
 /// still count). Windows: CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE). Elsewhere: ICU for
-/// the default locale, configured to the same effect.
+/// the default locale, configured to the same effect. Texts of different lengths can be equal
+/// (ignorable characters such as U+00AD); which characters are ignorable follows each platform's
+/// own rules (ICU ignores U+200B and U+0001, Windows does not). Printable ASCII on both sides is
+/// answered without the locale, with the same result.
 bool LocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
 
 }  // namespace ui

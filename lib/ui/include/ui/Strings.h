@@ -11,8 +11,9 @@ namespace ui {
 /// Line break of a multi-line text box: CR LF only.
 inline constexpr std::u16string_view kLineBreak = u"\r\n";
 
-/// The lines of `text`: separated by CR LF; the empty place after a final line break is not a
-/// line, so "" has none and "a\r\n" has one. Views point into `text`.
+/// The lines of `text`: separated by CR LF; a lone CR or LF belongs to its line, and the empty
+/// place after a final line break is not a line, so "" has none and "a\r\n" has one. Views point
+/// into `text`.
 std::vector<std::u16string_view> SplitLines(std::u16string_view text);
 /// True when `text` ends with CR LF.
 bool EndsWithLineBreak(std::u16string_view text);
@@ -25,7 +26,7 @@ int FindLine(std::u16string_view text, std::u16string_view line);
 
 /// The line list of a text box.
 class TStrings {
-public:
+  public:
     TStrings() = default;
     TStrings(const TStrings&) = delete;
     TStrings& operator=(const TStrings&) = delete;
@@ -49,7 +50,7 @@ public:
 
 /// In-memory line list: holds the text itself, as a text box does.
 class TextLines final : public TStrings {
-public:
+  public:
     TextLines() = default;
     explicit TextLines(std::u16string_view text) : m_text(text) {}
 
@@ -61,7 +62,7 @@ public:
     std::u16string Text() const override { return m_text; }
     void SetText(std::u16string_view text) override { m_text = text; }
 
-private:
+  private:
     std::u16string m_text;
 };
 

@@ -74,6 +74,29 @@ TEST(Format, WholeTemplatesMatchSnprintf) {
     EXPECT_EQ(ui::Format(u"", {}), u"");
 }
 
+TEST(Format, ManyDirectivesMatchSnprintf) {
+    // Enough directives to pass any fixed number of pieces kept on the side, with and without
+    // literal text after the last one.
+    for (int count = 1; count <= 24; ++count) {
+        for (const char* tail : {"", "|"}) {
+            std::string templ;
+            std::string expected;
+            Args args;
+            for (int i = 0; i < count; ++i) {
+                if (i > 0) templ += "|";
+                templ += "%-3d";
+                args.emplace_back(i * 7 - 50);
+                if (i > 0) expected += "|";
+                expected += Printf("%-3d", i * 7 - 50);
+            }
+            templ += tail;
+            expected += tail;
+            SCOPED_TRACE(templ);
+            EXPECT_EQ(ui::Format(Ascii(templ), args), Ascii(expected));
+        }
+    }
+}
+
 TEST(Format, WidthsCountUtf16CodeUnits) {
     struct Case {
         const char* what;

@@ -63,8 +63,9 @@ inline Directive ParseDirective(std::u16string_view templ, std::size_t start) {
         FailAt(templ, start, "has a width with a leading zero (zero padding is not supported)");
     }
     if (i >= n) FailAt(templ, start, "is incomplete");
-    if (templ[i] != u'd' && templ[i] != u's')
+    if (templ[i] != u'd' && templ[i] != u's') {
         FailAt(templ, start, "has unknown type " + Describe(templ[i]));
+    }
     d.type = templ[i];
     d.end = i + 1;
     return d;
@@ -227,9 +228,9 @@ std::u16string Repeat(std::u16string_view text, int count) {
                                 std::to_string(count) + " times is too long a text");
     }
     out.resize(text.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        std::copy(text.begin(), text.end(),
-                  out.begin() + static_cast<std::ptrdiff_t>(i * text.size()));
+    for (auto at = out.begin(); at != out.end(); at += static_cast<std::ptrdiff_t>(text.size())) {
+        std::copy(text.begin(), text.end(), at);
+    }
     return out;
 }
 

@@ -126,7 +126,8 @@ class FormBinding {
     void Handler(std::u16string_view name, F* self, void (F::*method)(TObject*)) {
         Handler(name, [self, method](TObject* sender) { (self->*method)(sender); });
     }
-    /// Publishes `handler` under `name`.
+    /// Publishes `handler` under `name`. Publishing a name twice, or an empty handler, throws
+    /// std::invalid_argument (as Control does for a field name published twice).
     void Handler(std::u16string_view name, TNotifyEvent handler);
 
     struct ControlField {
@@ -153,7 +154,6 @@ class FormBinding {
             return u"TControl";
         }
     }
-    // Both throw std::invalid_argument when the name is already published.
     void AddControl(ControlField field);
 
     std::vector<ControlField> m_controls;

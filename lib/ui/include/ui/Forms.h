@@ -118,6 +118,7 @@ public:
     TForm* MainForm() const noexcept { return m_mainForm; }
 
     /// Shows the main form and dispatches events until it is closed; then destroys the forms.
+    /// After a failed CreateForm it destroys the forms and ends the process with exit code 1.
     void Run();
 
     /// Shows the message of an exception that escaped an event handler (modal, error icon, OK),

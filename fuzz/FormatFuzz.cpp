@@ -22,7 +22,7 @@ constexpr std::size_t kMaxArgs = 7;
 constexpr std::size_t kMaxTemplate = 256;
 
 class Reader {
-  public:
+public:
     Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
     bool Empty() const { return m_pos >= m_size; }
     std::uint8_t Byte() { return Empty() ? 0 : m_data[m_pos++]; }
@@ -31,7 +31,7 @@ class Reader {
         return static_cast<char16_t>(low | (Byte() << 8));
     }
 
-  private:
+private:
     const std::uint8_t* m_data;
     std::size_t m_size;
     std::size_t m_pos = 0;

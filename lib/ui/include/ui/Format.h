@@ -15,7 +15,7 @@ namespace ui {
 
 /// One typed argument of Format: a 32-bit signed integer or a text. Nothing else converts.
 class FormatArg {
-  public:
+public:
     template <std::same_as<std::int32_t> T>
     FormatArg(T value) : m_value(value) {}                  // NOLINT(google-explicit-constructor)
     FormatArg(std::u16string_view text) : m_value(text) {}  // NOLINT
@@ -26,19 +26,19 @@ class FormatArg {
         return m_value;
     }
 
-  private:
+private:
     std::variant<std::int32_t, std::u16string_view> m_value;
 };
 
 /// Raised when a template does not fit its arguments; the message names the template and the
 /// position (0-based, in UTF-16 code units) of the offending directive.
 class FormatError : public std::runtime_error {
-  public:
+public:
     FormatError(const std::string& message, std::size_t position)
         : std::runtime_error(message), m_position(position) {}
     std::size_t Position() const noexcept { return m_position; }
 
-  private:
+private:
     std::size_t m_position;
 };
 

@@ -26,7 +26,7 @@ int FindLine(std::u16string_view text, std::u16string_view line);
 
 /// The line list of a text box.
 class TStrings {
-  public:
+public:
     TStrings() = default;
     TStrings(const TStrings&) = delete;
     TStrings& operator=(const TStrings&) = delete;
@@ -50,7 +50,7 @@ class TStrings {
 
 /// In-memory line list: holds the text itself, as a text box does.
 class TextLines final : public TStrings {
-  public:
+public:
     TextLines() = default;
     explicit TextLines(std::u16string_view text) : m_text(text) {}
 
@@ -62,7 +62,7 @@ class TextLines final : public TStrings {
     std::u16string Text() const override { return m_text; }
     void SetText(std::u16string_view text) override { m_text = text; }
 
-  private:
+private:
     std::u16string m_text;
 };
 

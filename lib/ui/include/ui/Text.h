@@ -10,13 +10,13 @@ namespace ui {
 
 /// Raised when a conversion meets malformed input and was asked to reject it.
 class TextError : public std::runtime_error {
-  public:
+public:
     TextError(const std::string& message, std::size_t offset)
         : std::runtime_error(message), m_offset(offset) {}
     /// Offset of the offending unit in the input (bytes for UTF-8, code units for UTF-16).
     std::size_t Offset() const noexcept { return m_offset; }
 
-  private:
+private:
     std::size_t m_offset;
 };
 

@@ -63,11 +63,13 @@ cleanup() {
         kill "$wine_pid" 2>/dev/null || true
         wait "$wine_pid" 2>/dev/null || true
     fi
+    # The prefix's own programs (the desktop window among them) end with its wineserver;
+    # the X server goes after them so that none of them loses its display.
+    timeout 30 /usr/lib/wine/wineserver -w 2>/dev/null || true
     if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
-    timeout 30 /usr/lib/wine/wineserver -w 2>/dev/null || true
     rm -rf "$workdir"
 }
 trap cleanup EXIT

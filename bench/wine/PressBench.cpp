@@ -1,0 +1,673 @@
+// PressBench.cpp: times one press of Button1 on the real main window, shown, with Memo1 holding
+// many lines, against its floor: the least the text box's own messages cost for the same outcome.
+// Also checks every timed press against the in-memory line list, times the parts a press is made
+// of, and reads how much memory the program keeps from one press to the next.
+//
+//     PressBench.exe [N...]     (default: 1000 10000 100000)
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Unit1.h"
+#include "ui/Forms.h"
+#include "ui/Strings.h"
+
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "mingw-w64: wchar_t is UTF-16");
+
+const wchar_t* W(std::u16string_view text) {
+    return reinterpret_cast<const wchar_t*>(text.data());
+}
+
+// ---- clock and statistics
+
+double g_ticksPerMs = 0;
+
+double NowMs() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / g_ticksPerMs;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+template <class F>
+double TimeMs(F&& work) {
+    const double start = NowMs();
+    work();
+    return NowMs() - start;
+}
+
+[[noreturn]] void Fail(const std::string& message) {
+    throw std::runtime_error(message);
+}
+
+// ---- the window and its text box, by raw messages
+
+HWND g_form = nullptr;
+HWND g_memo = nullptr;
+
+BOOL CALLBACK FindForm(HWND window, LPARAM) {
+    wchar_t caption[16] = {};
+    GetWindowTextW(window, caption, 16);
+    if (std::wcscmp(caption, L"Form1") != 0) return TRUE;
+    g_form = window;
+    return FALSE;
+}
+
+BOOL CALLBACK FindEdit(HWND window, LPARAM) {
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (_wcsicmp(className, L"Edit") != 0) return TRUE;
+    g_memo = window;
+    return FALSE;
+}
+
+void FindWindows() {
+    EnumThreadWindows(GetCurrentThreadId(), FindForm, 0);
+    if (g_form == nullptr) Fail("no window captioned Form1 on this thread");
+    EnumChildWindows(g_form, FindEdit, 0);
+    if (g_memo == nullptr) Fail("Form1 has no Edit control");
+}
+
+/// Lets the window paint and the X server catch up; never timed.
+void Settle() {
+    MSG message;
+    for (int round = 0; round < 3; ++round) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        UpdateWindow(g_form);
+        Sleep(5);
+    }
+}
+
+std::size_t TextLength() {
+    return static_cast<std::size_t>(SendMessageW(g_memo, WM_GETTEXTLENGTH, 0, 0));
+}
+
+std::u16string GetText() {
+    std::u16string text(TextLength(), u'\0');
+    const LRESULT copied = SendMessageW(g_memo, WM_GETTEXT, static_cast<WPARAM>(text.size() + 1),
+                                        reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(copied));
+    return text;
+}
+
+void SetText(std::u16string_view text) {
+    const std::u16string terminated(text);
+    SendMessageW(g_memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(terminated)));
+}
+
+/// One append as the line list makes it: caret to the end, then the text, not undoable.
+void AppendRaw(std::u16string_view text) {
+    const std::u16string terminated(text);
+    const auto end = static_cast<WPARAM>(TextLength());
+    SendMessageW(g_memo, EM_SETSEL, end, static_cast<LPARAM>(end));
+    SendMessageW(g_memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(W(terminated)));
+}
+
+/// Removes everything after the first `length` characters.
+void TrimTo(std::size_t length) {
+    SendMessageW(g_memo, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(TextLength()));
+    SendMessageW(g_memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    if (TextLength() != length) Fail("trimming the appended rows left the wrong length");
+}
+
+// ---- start texts
+
+constexpr std::u16string_view kSeparator = u"-----------------------------------";
+
+struct Table {
+    std::u16string heading;  // with its line break
+    std::u16string separator;
+    std::vector<std::u16string> rows;  // the four rows of one press, each with its line break
+};
+
+/// The lines of a first press, taken from the program itself so the bench follows its table.
+Table FirstPressTable() {
+    ui::TextLines lines;
+    ProbeFormats(lines);
+    if (lines.Count() != 6) Fail("a first press on an empty list did not give six lines");
+    Table table;
+    table.heading = lines.Get(0) + u"\r\n";
+    table.separator = lines.Get(1) + u"\r\n";
+    for (int i = 2; i < 6; ++i) table.rows.push_back(lines.Get(i) + u"\r\n");
+    if (lines.Get(1) != kSeparator) Fail("the second line of the table is not the separator");
+    return table;
+}
+
+/// Line `index` of user text: 35 letters, shifted by one from line to line.
+std::u16string UserLine(int index) {
+    static constexpr std::u16string_view kLetters = u"abcdefghijklmnopqrstuvwxyz";
+    std::u16string line;
+    for (int column = 0; column < 35; ++column)
+        line += kLetters[static_cast<std::size_t>(index + column) % kLetters.size()];
+    return line + u"\r\n";
+}
+
+enum class Case { TableOnLine2, NoSeparator, SeparatorLast };
+
+std::u16string StartText(Case which, int lines, const Table& table) {
+    std::u16string text;
+    text.reserve(static_cast<std::size_t>(lines + 2) * 37);
+    if (which == Case::TableOnLine2) {
+        text += table.heading + table.separator;
+        for (int i = 0; i < lines; ++i) text += table.rows[static_cast<std::size_t>(i) % 4];
+        return text;
+    }
+    for (int i = 0; i < lines; ++i) text += UserLine(i);
+    if (which == Case::SeparatorLast) text += table.separator;
+    return text;
+}
+
+// ---- memory the process holds
+
+struct Memory {
+    double workingSet = 0;
+    double commit = 0;  // PagefileUsage: the private bytes, as PrivateUsage reads 0 under Wine
+    double heapBusy = 0;
+};
+
+Memory ReadMemory() {
+    Memory memory;
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof(counters);
+    if (GetProcessMemoryInfo(GetCurrentProcess(),
+                             reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                             sizeof(counters)) != FALSE) {
+        memory.workingSet = static_cast<double>(counters.WorkingSetSize);
+        memory.commit = static_cast<double>(counters.PagefileUsage);
+    }
+    // Bytes in use in every heap of the process: the text box's own blocks and ours alike.
+    std::vector<HANDLE> heaps(64);
+    DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+    heaps.resize(std::min<std::size_t>(count, heaps.size()));
+    for (HANDLE heap : heaps) {
+        if (HeapLock(heap) == FALSE) continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heap, &entry) != FALSE)
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) memory.heapBusy += entry.cbData;
+        HeapUnlock(heap);
+    }
+    return memory;
+}
+
+// ---- one case at one size
+
+struct Row {
+    const char* name;
+    int lines;
+    std::vector<double> press;
+    std::vector<double> floor;
+    double target;  // 0: none at this size
+};
+
+const char* CaseName(Case which) {
+    return which == Case::TableOnLine2 ? "a" : which == Case::NoSeparator ? "b" : "c";
+}
+
+int Repetitions(Case which, int lines) {
+    if (lines >= 100000) return which == Case::NoSeparator ? 3 : 5;
+    return lines >= 10000 ? 7 : 9;
+}
+
+void Press() {
+    Form1->Button1->Click();
+}
+
+void CheckText(const std::u16string& expected, Case which, int lines) {
+    const std::u16string actual = GetText();
+    if (actual == expected) return;
+    const auto mismatch =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    char message[200];
+    std::snprintf(message, sizeof message,
+                  "case %s at %d lines: text after the press differs from the in-memory list "
+                  "at character %zu (length %zu, expected %zu)",
+                  CaseName(which), lines, static_cast<std::size_t>(mismatch.first - actual.begin()),
+                  actual.size(), expected.size());
+    Fail(message);
+}
+
+std::u16string ExpectedAfterPress(const std::u16string& start) {
+    ui::TextLines lines(start);
+    ProbeFormats(lines);
+    return lines.Text();
+}
+
+/// The text box in the state a case starts from, and the way back to it after a run: a press
+/// that appends rows has them trimmed off again (cheap, and the view stays at the end, where
+/// an earlier untimed press put it); a press that empties the text needs a fresh fill.
+class CaseState {
+public:
+    CaseState(Case which, int lines, const Table& table)
+        : m_which(which),
+          m_lines(lines),
+          m_start(StartText(which, lines, table)),
+          m_expected(ExpectedAfterPress(m_start)) {
+        SetText(m_start);
+        Settle();
+        if (!Refills()) {
+            Press();
+            CheckText(m_expected, m_which, m_lines);
+            Restore();
+        }
+    }
+    bool Refills() const noexcept { return m_which == Case::NoSeparator; }
+    std::size_t StartLength() const noexcept { return m_start.size(); }
+    void Prepare() const {
+        if (!Refills()) return;
+        SetText(m_start);
+        Settle();
+    }
+    void Restore() const {
+        if (!Refills()) TrimTo(m_start.size());
+        Settle();
+    }
+    void Check() const { CheckText(m_expected, m_which, m_lines); }
+
+private:
+    Case m_which;
+    int m_lines;
+    std::u16string m_start;
+    std::u16string m_expected;
+};
+
+/// What the text box's own messages cost at least for the press's outcome (see PrintDefinitions).
+void Floor(Case which, const Table& table, std::size_t startLength) {
+    if (which != Case::TableOnLine2) {
+        const std::u16string whole = GetText();
+        if (whole.size() != startLength) Fail("the floor read a text of the wrong size");
+    }
+    if (which == Case::NoSeparator) {
+        SetText(u"");
+        AppendRaw(table.heading);
+        AppendRaw(table.separator);
+    }
+    for (const std::u16string& row : table.rows) AppendRaw(row);
+}
+
+Row RunCase(Case which, int lines, const Table& table) {
+    const CaseState state(which, lines, table);
+    Row row{CaseName(which), lines, {}, {}, 0};
+    row.target = which != Case::TableOnLine2 ? 1.5 : lines >= 100000 ? 1.2 : 0;
+    const auto timeFloor = [&] {
+        state.Prepare();
+        row.floor.push_back(TimeMs([&] { Floor(which, table, state.StartLength()); }));
+        state.Restore();
+    };
+    const auto timePress = [&] {
+        state.Prepare();
+        row.press.push_back(TimeMs(Press));
+        state.Check();
+        state.Restore();
+    };
+    // Alternating which goes first keeps a drift of the machine from favouring either.
+    for (int run = 0; run < Repetitions(which, lines); ++run) {
+        if (run % 2 == 0) {
+            timeFloor();
+            timePress();
+        } else {
+            timePress();
+            timeFloor();
+        }
+    }
+    return row;
+}
+
+// ---- one press taken apart by line-list operation
+
+/// Forwards to the text box's lines and adds up the time each operation takes.
+class TimedLines final : public ui::TStrings {
+public:
+    explicit TimedLines(ui::TStrings& inner) : m_inner(inner) {}
+
+    struct Total {
+        int calls = 0;
+        double ms = 0;
+    };
+    mutable Total indexOf;  // IndexOf is const, its timing is not part of the list
+    Total clear;
+    Total add;
+
+    int Count() const override { return m_inner.Count(); }
+    std::u16string Get(int index) const override { return m_inner.Get(index); }
+    int IndexOf(std::u16string_view line) const override {
+        int found = -1;
+        Accumulate(indexOf, [&] { found = m_inner.IndexOf(line); });
+        return found;
+    }
+    void Clear() override {
+        Accumulate(clear, [&] { m_inner.Clear(); });
+    }
+    void Add(std::u16string_view line) override {
+        Accumulate(add, [&] { m_inner.Add(line); });
+    }
+    std::u16string Text() const override { return m_inner.Text(); }
+    void SetText(std::u16string_view text) override { m_inner.SetText(text); }
+
+private:
+    template <class F>
+    static void Accumulate(Total& total, F&& work) {
+        total.ms += TimeMs(work);
+        ++total.calls;
+    }
+    ui::TStrings& m_inner;
+};
+
+struct Breakdown {
+    const char* name;
+    double pressMs;
+    TimedLines::Total indexOf;
+    TimedLines::Total clear;
+    TimedLines::Total add;
+};
+
+Breakdown TakeApart(Case which, int lines, const Table& table) {
+    const CaseState state(which, lines, table);
+    state.Prepare();
+    TimedLines timed(Form1->Memo1->Lines());
+    const double pressMs = TimeMs([&] { ProbeFormats(timed); });
+    state.Check();
+    state.Restore();
+    return {CaseName(which), pressMs, timed.indexOf, timed.clear, timed.add};
+}
+
+// ---- the parts of a press, timed alone on the control in state (c)
+
+struct Part {
+    const char* name;
+    double minMs;
+    double medianMs;
+};
+
+std::vector<Part> TimeParts(int lines, const Table& table) {
+    const CaseState state(Case::SeparatorLast, lines, table);
+    constexpr int kRuns = 5;
+    std::vector<Part> parts;
+    // `restore` runs after each timed run, outside the timing.
+    const auto time = [&](const char* name, auto&& work, auto&& restore) {
+        std::vector<double> times;
+        for (int run = 0; run < kRuns; ++run) {
+            times.push_back(TimeMs(work));
+            restore();
+        }
+        parts.push_back({name, *std::min_element(times.begin(), times.end()), Median(times)});
+    };
+    const auto nothing = [] {};
+
+    time(
+        "EM_GETLINE of lines 0 and 1",
+        [] {
+            for (WPARAM line = 0; line < 2; ++line) {
+                wchar_t buffer[64] = {};
+                buffer[0] = 63;  // EM_GETLINE reads the buffer's size from its first word
+                SendMessageW(g_memo, EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer));
+            }
+        },
+        nothing);
+    time(
+        "EM_GETLINECOUNT + EM_LINEINDEX of the last line",
+        [] {
+            const LRESULT count = SendMessageW(g_memo, EM_GETLINECOUNT, 0, 0);
+            if (SendMessageW(g_memo, EM_LINEINDEX, static_cast<WPARAM>(count - 1), 0) < 0)
+                Fail("EM_LINEINDEX failed");
+        },
+        nothing);
+    time(
+        "WM_GETTEXT of the first 4096 characters",
+        [] {
+            std::u16string head(4096, u'\0');
+            SendMessageW(g_memo, WM_GETTEXT, head.size() + 1,
+                         reinterpret_cast<LPARAM>(head.data()));
+        },
+        nothing);
+    std::u16string text;
+    time(
+        "WM_GETTEXT of the whole text (with its buffer)", [&] { text = GetText(); }, nothing);
+    std::size_t count = 0;
+    time(
+        "SplitLines of that text (a list of every line)",
+        [&] { count = ui::SplitLines(text).size(); }, nothing);
+    if (count != static_cast<std::size_t>(lines) + 1) Fail("SplitLines gave the wrong count");
+    int index = -1;
+    time(
+        "FindLine in that text (walk and compare, no list)",
+        [&] { index = ui::FindLine(text, kSeparator); }, nothing);
+    if (index != lines) Fail("FindLine did not find the separator on the last line");
+    ui::TStrings& memoLines = Form1->Memo1->Lines();
+    time(
+        "Memo1 Lines IndexOf (read + find)", [&] { index = memoLines.IndexOf(kSeparator); },
+        nothing);
+    if (index != lines) Fail("IndexOf did not find the separator on the last line");
+    const auto trim = [&] { state.Restore(); };
+    time(
+        "one raw append (length, EM_SETSEL, EM_REPLACESEL)", [&] { AppendRaw(table.rows[0]); },
+        trim);
+    const std::u16string row = table.rows[0].substr(0, table.rows[0].size() - 2);
+    time(
+        "Memo1 Lines Add of one row", [&] { memoLines.Add(row); }, trim);
+    parts.push_back({"WM_SETTEXT \"\" (what Clear sends)", 0, TimeMs([] { SetText(u""); })});
+    Settle();
+    parts.push_back({"WM_SETTEXT of the whole text (a fill, not in a press)", 0,
+                     TimeMs([&] { SetText(StartText(Case::SeparatorLast, lines, table)); })});
+    Settle();
+    return parts;
+}
+
+// ---- memory kept from one press to the next
+
+struct MemoryRow {
+    const char* name;
+    Memory before;
+    Memory afterPress;
+    Memory afterTrim;
+    Memory afterMore;
+    int morePresses;
+};
+
+MemoryRow MeasureMemory(Case which, int lines, const Table& table) {
+    const CaseState state(which, lines, table);  // has pressed once already, untimed
+    MemoryRow row{CaseName(which), ReadMemory(), {}, {}, {}, 5};
+    Press();
+    Settle();
+    row.afterPress = ReadMemory();
+    state.Restore();
+    row.afterTrim = ReadMemory();
+    for (int i = 0; i < row.morePresses; ++i) {
+        Press();
+        state.Restore();
+    }
+    row.afterMore = ReadMemory();
+    return row;
+}
+
+// ---- output
+
+std::vector<int> SizesFrom(int argc, wchar_t** argv) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        wchar_t* end = nullptr;
+        const long value = std::wcstol(argv[i], &end, 10);
+        if (end == argv[i] || *end != L'\0' || value < 1 || value > 1000000) {
+            char message[200];
+            std::snprintf(message, sizeof message,
+                          "argument %d: expected a line count from 1 to 1000000, got '%ls'", i,
+                          argv[i]);
+            Fail(message);
+        }
+        sizes.push_back(static_cast<int>(value));
+    }
+    if (sizes.empty()) sizes = {1000, 10000, 100000};
+    return sizes;
+}
+
+void PrintDefinitions() {
+    std::printf(
+        "Cases (every line 35 characters and CR LF; the press is Form1->Button1->Click()):\n"
+        "  a  heading, separator, then N rows: the press appends four rows\n"
+        "     floor: the same four rows appended by raw messages, each WM_GETTEXTLENGTH +\n"
+        "     EM_SETSEL(end, end) + EM_REPLACESEL(no undo)\n"
+        "  b  N lines of letters, no separator: the press empties the text and writes six lines\n"
+        "     floor: one WM_GETTEXT of the whole text (into a fresh buffer) + WM_SETTEXT \"\" +\n"
+        "     the six lines appended as in a\n"
+        "  c  N lines of letters, then the separator: the press appends four rows\n"
+        "     floor: one WM_GETTEXT of the whole text (into a fresh buffer) + the four rows\n"
+        "     appended as in a\n"
+        "Window shown in its normal state. Between runs (not timed) a and c have the appended\n"
+        "rows trimmed off (the view stays at the end), b gets a fresh WM_SETTEXT. Press and\n"
+        "floor alternate; every press is checked against the in-memory line list.\n\n");
+}
+
+void PrintRows(const std::vector<Row>& rows) {
+    std::printf("%-4s %7s %4s %9s %9s %7s %13s %11s\n", "case", "N", "runs", "press ms", "floor ms",
+                "ratio", "run ratios", "target");
+    for (const Row& row : rows) {
+        const double ratio = Median(row.press) / Median(row.floor);
+        std::vector<double> paired;
+        for (std::size_t i = 0; i < row.press.size(); ++i)
+            paired.push_back(row.press[i] / row.floor[i]);
+        const auto [low, high] = std::minmax_element(paired.begin(), paired.end());
+        char range[32];
+        std::snprintf(range, sizeof range, "%.2f-%.2f", *low, *high);
+        char target[32] = "-";
+        if (row.target > 0)
+            std::snprintf(target, sizeof target, "%s <=%.1fx",
+                          ratio <= row.target ? "ok" : "MISSED", row.target);
+        std::printf("%-4s %7d %4zu %9.1f %9.1f %6.2fx %13s %11s\n", row.name, row.lines,
+                    row.press.size(), Median(row.press), Median(row.floor), ratio, range, target);
+    }
+    std::printf(
+        "  ratio: median press / median floor; run ratios: lowest and highest of each run's\n"
+        "  press over the floor timed next to it\n\n");
+}
+
+void PrintBreakdown(const std::vector<Breakdown>& rows, int lines) {
+    std::printf("One press taken apart by line-list operation at %d lines (ms, one press each)\n",
+                lines);
+    std::printf("%-4s %9s %18s %12s %18s %9s\n", "case", "press", "IndexOf (calls)", "Clear",
+                "Add (calls)", "the rest");
+    for (const Breakdown& row : rows) {
+        const double rest = row.pressMs - row.indexOf.ms - row.clear.ms - row.add.ms;
+        std::printf("%-4s %9.1f %13.1f (%d) %12.1f %13.1f (%d) %9.1f\n", row.name, row.pressMs,
+                    row.indexOf.ms, row.indexOf.calls, row.clear.ms, row.add.ms, row.add.calls,
+                    rest);
+    }
+    std::printf("\n");
+}
+
+void PrintParts(const std::vector<Part>& parts, int lines) {
+    std::printf("Parts, timed alone with the separator on the last of %d lines (ms)\n", lines);
+    std::printf("  %-56s %9s %9s\n", "", "min of 5", "median");
+    for (const Part& part : parts) {
+        if (part.minMs > 0)
+            std::printf("  %-56s %9.2f %9.2f\n", part.name, part.minMs, part.medianMs);
+        else
+            std::printf("  %-56s %9s %9.2f\n", part.name, "once:", part.medianMs);
+    }
+    std::printf("\n");
+}
+
+void PrintMemory(const std::vector<MemoryRow>& rows, int lines) {
+    const auto kib = [](double bytes) { return bytes / 1024.0; };
+    std::printf(
+        "Memory kept between presses at %d lines (KiB against the state before the press;\n"
+        "text in place and pressed once, untimed)\n",
+        lines);
+    std::printf("%-4s %-26s %12s %16s %12s\n", "case", "after", "working set", "private (commit)",
+                "heap in use");
+    for (const MemoryRow& row : rows) {
+        const auto print = [&](const char* after, const Memory& memory) {
+            std::printf("%-4s %-26s %+12.1f %+16.1f %+12.1f\n", row.name, after,
+                        kib(memory.workingSet - row.before.workingSet),
+                        kib(memory.commit - row.before.commit),
+                        kib(memory.heapBusy - row.before.heapBusy));
+        };
+        print("one press (4 rows added)", row.afterPress);
+        print("its rows trimmed off", row.afterTrim);
+        char more[40];
+        std::snprintf(more, sizeof more, "%d more presses, trimmed", row.morePresses);
+        print(more, row.afterMore);
+    }
+    const Memory& before = rows.front().before;
+    std::printf(
+        "  before, absolute: working set %.0f KiB, private (commit) %.0f KiB, heap in use "
+        "%.0f KiB\n  (heap in use: busy blocks of every heap of the process, by HeapWalk)"
+        "\n  target: kept <= 1024 KiB\n\n",
+        kib(before.workingSet), kib(before.commit), kib(before.heapBusy));
+}
+
+int Run(int argc, wchar_t** argv) {
+    const std::vector<int> sizes = SizesFrom(argc, argv);
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
+
+    ui::Application->Initialize();
+    ui::Application->MainFormOnTaskBar = true;
+    ui::Application->CreateForm(Form1);
+    FindWindows();
+    ShowWindow(g_form, SW_SHOWNORMAL);
+    Settle();
+    RECT client{};
+    GetClientRect(g_memo, &client);
+    const LONG_PTR style = GetWindowLongPtrW(g_memo, GWL_STYLE);
+    std::printf("Memo1: %ldx%ld client pixels, scroll bars:%s%s\n", client.right, client.bottom,
+                (style & WS_HSCROLL) != 0 ? " horizontal" : "",
+                (style & WS_VSCROLL) != 0 ? " vertical" : "");
+
+    const Table table = FirstPressTable();
+    Press();  // warms the code paths and the locale tables once
+    Settle();
+    PrintDefinitions();
+
+    std::vector<Row> rows;
+    for (const int lines : sizes)
+        for (const Case which : {Case::TableOnLine2, Case::NoSeparator, Case::SeparatorLast})
+            rows.push_back(RunCase(which, lines, table));
+    std::printf("One press of Button1 (median of runs)\n");
+    PrintRows(rows);
+    std::fflush(stdout);
+
+    const int largest = *std::max_element(sizes.begin(), sizes.end());
+    std::vector<Breakdown> breakdown;
+    for (const Case which : {Case::TableOnLine2, Case::NoSeparator, Case::SeparatorLast})
+        breakdown.push_back(TakeApart(which, largest, table));
+    PrintBreakdown(breakdown, largest);
+    PrintParts(TimeParts(largest, table), largest);
+    PrintMemory({MeasureMemory(Case::TableOnLine2, largest, table),
+                 MeasureMemory(Case::SeparatorLast, largest, table)},
+                largest);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "PressBench: %s\n", error.what());
+        return 1;
+    }
+}

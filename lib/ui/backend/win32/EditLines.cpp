@@ -1,5 +1,6 @@
-// EditLines.cpp: TStrings over a multi-line EDIT control, read with as few full scans as the
-// control allows (under Wine, line-by-line access walks a linked list from the top).
+// EditLines.cpp: TStrings over a multi-line EDIT control. Reads the control's own buffer in
+// place: a copy of a long text costs more than searching it (fresh memory for every copy), and
+// line-by-line messages walk the control's line list from the top each time (O(N^2) in all).
 #include "EditLines.h"
 
 #include <algorithm>
@@ -9,14 +10,9 @@
 #include <string>
 
 #include "Win32Text.h"
-#include "ui/Text.h"
 
 namespace ui::win32 {
 namespace {
-
-// Read first when looking for a line near the top: about a hundred table rows, a few
-// microseconds, against one full read of a long text (milliseconds).
-constexpr std::size_t kHeadChars = 4096;
 
 std::size_t TextLength(HWND edit) {
     if (edit == nullptr) return 0;
@@ -33,18 +29,53 @@ std::size_t CopyText(HWND edit, char16_t* buffer, std::size_t maxChars) {
     return copied > 0 ? std::min(static_cast<std::size_t>(copied), maxChars) : 0;
 }
 
-// Text read for one call only. Not zero-filled first: with a long text, touching every page a
-// second time costs as much as the copy itself.
-class TextSnapshot {
-  public:
-    TextSnapshot(HWND edit, std::size_t maxChars)
-        : m_data(std::make_unique_for_overwrite<char16_t[]>(maxChars + 1)),
-          m_size(CopyText(edit, m_data.get(), maxChars)) {}
-    std::u16string_view View() const noexcept { return {m_data.get(), m_size}; }
+// The control's text buffer, lent for one call. The control must get no message while it is
+// locked, so only pure text work happens in between.
+class BorrowedText {
+public:
+    BorrowedText(HWND edit, bool& lent) {
+        if (edit == nullptr) return;
+        m_length = TextLength(edit);
+        m_buffer = reinterpret_cast<HLOCAL>(::SendMessageW(edit, EM_GETHANDLE, 0, 0));
+        if (m_buffer == nullptr) return;
+        lent = true;
+        m_text = static_cast<const char16_t*>(::LocalLock(m_buffer));
+        // Trust the buffer only when it holds the whole text and its terminator.
+        if (m_text != nullptr &&
+            (::LocalSize(m_buffer) < (m_length + 1) * sizeof(char16_t) || m_text[m_length] != 0)) {
+            ::LocalUnlock(m_buffer);
+            m_text = nullptr;
+        }
+    }
+    BorrowedText(const BorrowedText&) = delete;
+    BorrowedText& operator=(const BorrowedText&) = delete;
+    ~BorrowedText() {
+        if (m_text != nullptr) ::LocalUnlock(m_buffer);
+    }
 
-  private:
-    std::unique_ptr<char16_t[]> m_data;
+    bool Valid() const noexcept { return m_text != nullptr; }
+    std::u16string_view View() const noexcept { return {m_text, m_length}; }
+
+private:
+    HLOCAL m_buffer = nullptr;
+    const char16_t* m_text = nullptr;
+    std::size_t m_length = 0;
+};
+
+// A copy for one call where the buffer cannot be borrowed. Not zero-filled first: touching a
+// long buffer twice costs as much as the copy itself.
+class CopiedText {
+public:
+    explicit CopiedText(HWND edit)
+        : m_size(TextLength(edit)),
+          m_data(std::make_unique_for_overwrite<char16_t[]>(m_size + 1)),
+          m_copied(CopyText(edit, m_data.get(), m_size)) {}
+    std::u16string_view View() const noexcept { return {m_data.get(), m_copied}; }
+
+private:
     std::size_t m_size;
+    std::unique_ptr<char16_t[]> m_data;
+    std::size_t m_copied;
 };
 
 // Line `index` of `text` as SplitLines counts lines, or nothing past the last one.
@@ -69,13 +100,6 @@ std::size_t LineCount(std::u16string_view text) {
         start = lineBreak + kLineBreak.size();
     }
     return start < text.size() ? count + 1 : count;
-}
-
-// The part of a text's beginning made of whole lines: up to and including its last CR LF.
-std::u16string_view WholeLines(std::u16string_view head) {
-    const std::size_t lastBreak = head.rfind(kLineBreak);
-    return lastBreak == std::u16string_view::npos ? std::u16string_view()
-                                                  : head.substr(0, lastBreak + kLineBreak.size());
 }
 
 // An EDIT control cannot hold U+0000: it would cut the text there without a word.
@@ -104,64 +128,50 @@ std::u16string ReadText(HWND edit) {
     return text;
 }
 
-bool TextEndsWithLineBreak(HWND edit) {
-    if (edit == nullptr) return false;
-    const LRESULT length = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
-    const LRESULT lines = ::SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
-    if (length < 2 || lines < 2) return false;
-    // The last line starts at the end only after a line break...
-    if (::SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(lines - 1), 0) != length) {
-        return false;
+void EditLines::Attach(HWND edit) noexcept {
+    m_edit = edit;
+    m_bufferLent = false;
+}
+
+void EditLines::ReleaseBuffer() noexcept {
+    if (m_edit == nullptr || !m_bufferLent) return;
+    m_bufferLent = false;
+    // The documented hand-over: give the control a new (empty) buffer, then free the old one.
+    const HLOCAL empty = ::LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof(char16_t));
+    const auto old = reinterpret_cast<HLOCAL>(::SendMessageW(m_edit, EM_GETHANDLE, 0, 0));
+    if (empty == nullptr || old == nullptr) {
+        if (empty != nullptr) ::LocalFree(empty);
+        return;
     }
-    // ...but the control may also break at a lone LF: the break must be at least two wide,
-    // CR LF (or the soft break CR CR LF, which ends with CR LF too).
-    const LRESULT previousStart =
-        ::SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(lines - 2), 0);
-    const LRESULT previousLength =
-        ::SendMessageW(edit, EM_LINELENGTH, static_cast<WPARAM>(previousStart), 0);
-    return previousStart >= 0 && length - (previousStart + previousLength) >= 2;
+    ::SendMessageW(m_edit, EM_SETHANDLE, reinterpret_cast<WPARAM>(empty), 0);
+    ::LocalFree(old);
+}
+
+template <class Use>
+auto EditLines::WithText(Use&& use) const {
+    const BorrowedText borrowed(m_edit, m_bufferLent);
+    if (borrowed.Valid()) return use(borrowed.View());
+    const CopiedText copied(m_edit);
+    return use(copied.View());
 }
 
 int EditLines::Count() const {
-    const TextSnapshot text(m_edit, TextLength(m_edit));
-    return static_cast<int>(LineCount(text.View()));
+    return static_cast<int>(WithText(LineCount));
 }
 
 std::u16string EditLines::Get(int index) const {
     if (index >= 0) {
-        const std::size_t wanted = static_cast<std::size_t>(index);
-        const std::size_t length = TextLength(m_edit);
-        if (length > kHeadChars) {
-            // Near the top: the head's whole lines will do.
-            const TextSnapshot head(m_edit, kHeadChars);
-            if (const auto line = NthLine(WholeLines(head.View()), wanted)) {
-                return std::u16string(*line);
-            }
-        }
-        const TextSnapshot text(m_edit, TextLength(m_edit));
-        if (const auto line = NthLine(text.View(), wanted)) return std::u16string(*line);
+        std::optional<std::u16string> line = WithText([index](std::u16string_view text) {
+            const auto found = NthLine(text, static_cast<std::size_t>(index));
+            return found ? std::optional<std::u16string>(*found) : std::nullopt;
+        });
+        if (line) return std::move(*line);
     }
     return TextLines(Text()).Get(index);  // throws, naming the index and the count as a list does
 }
 
 int EditLines::IndexOf(std::u16string_view line) const {
-    const std::size_t length = TextLength(m_edit);
-    if (length <= kHeadChars) {
-        return FindLine(TextSnapshot(m_edit, length).View(), line);
-    }
-    // A table's separator sits near the top: look there before reading a long text whole.
-    const TextSnapshot head(m_edit, kHeadChars);
-    const std::u16string_view headLines = WholeLines(head.View());
-    const int found = FindLine(headLines, line);
-    if (found >= 0) return found;
-
-    const TextSnapshot text(m_edit, TextLength(m_edit));
-    if (text.View().substr(0, headLines.size()) != headLines) {
-        return FindLine(text.View(), line);  // not the text the head came from
-    }
-    // The head's lines are compared already: each line gets one comparison at most.
-    const int rest = FindLine(text.View().substr(headLines.size()), line);
-    return rest < 0 ? -1 : static_cast<int>(LineCount(headLines)) + rest;
+    return WithText([line](std::u16string_view text) { return FindLine(text, line); });
 }
 
 void EditLines::Clear() {
@@ -172,11 +182,10 @@ void EditLines::Clear() {
 void EditLines::Add(std::u16string_view line) {
     RejectNul(line, "the line");
     const std::size_t length = TextLength(m_edit);
-    // TextToAppend decides from how the text ends; the control answers that without the text
-    // being read, so it gets a stand-in that ends the same way.
-    const std::u16string_view ending = length == 0                     ? std::u16string_view()
-                                       : TextEndsWithLineBreak(m_edit) ? kLineBreak
-                                                                       : u"x";
+    // TextToAppend decides from how the text ends: its last two characters are enough.
+    const std::u16string ending = WithText([](std::u16string_view text) {
+        return std::u16string(text.substr(text.size() - std::min<std::size_t>(text.size(), 2)));
+    });
     const std::u16string insert = TextToAppend(ending, line);
     ::SendMessageW(m_edit, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
     ::SendMessageW(m_edit, EM_REPLACESEL, FALSE, TextParam(insert));  // FALSE: no undo record

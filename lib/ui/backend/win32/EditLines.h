@@ -12,18 +12,21 @@
 
 namespace ui::win32 {
 
-/// The whole text of `edit`.
+/// The whole text of `edit`, copied.
 std::u16string ReadText(HWND edit);
-/// True when the text of `edit` ends with CR LF, asked of the control without reading the text.
-bool TextEndsWithLineBreak(HWND edit);
 
-/// Line list over an EDIT control. Answers as TextLines does for the same text: lines end at
-/// CR LF only, an empty place after a final line break is not a line. Keeps no copy of the text.
+/// Line list over a multi-line EDIT control. Answers as TextLines does for the same text: lines
+/// end at CR LF only, an empty place after a final line break is not a line. Keeps no copy of
+/// the text: each call reads the control's own buffer in place (EM_GETHANDLE), or a copy for
+/// the length of the call where the control does not lend it.
 class EditLines final : public TStrings {
-  public:
+public:
     EditLines() = default;
     /// The control to work on; nullptr once its window is gone.
-    void Attach(HWND edit) noexcept { m_edit = edit; }
+    void Attach(HWND edit) noexcept;
+    /// To be called while the control is being destroyed (WM_DESTROY): once its buffer has been
+    /// lent out, some systems leave freeing it to the program, so it is taken back here.
+    void ReleaseBuffer() noexcept;
 
     int Count() const override;
     std::u16string Get(int index) const override;
@@ -33,8 +36,12 @@ class EditLines final : public TStrings {
     std::u16string Text() const override;
     void SetText(std::u16string_view text) override;
 
-  private:
+private:
+    template <class Use>
+    auto WithText(Use&& use) const;
+
     HWND m_edit = nullptr;
+    mutable bool m_bufferLent = false;
 };
 
 }  // namespace ui::win32

@@ -1,6 +1,5 @@
 // Win32Backend.cpp: the Win32 backend: factories for the native windows, resources, the event
 // loop with dialog-style keyboard navigation, and the error box.
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "Win32Text.h"
 #include "Win32Window.h"
 #include "ui/Forms.h"
+#include "ui/Layout.h"
 #include "ui/Text.h"
 
 namespace ui::win32 {
@@ -67,19 +67,10 @@ int StartupShowCommand() noexcept {
     return SW_SHOWNORMAL;
 }
 
-/// Centred on the whole primary screen (not its work area), the remainder of the halving
-/// dropped, then kept from starting left of or above the desktop.
-POINT CenteredOnScreen(int outerWidth, int outerHeight) noexcept {
-    const int left = (::GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2;
-    const int top = (::GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2;
-    return {std::max(left, ::GetSystemMetrics(SM_XVIRTUALSCREEN)),
-            std::max(top, ::GetSystemMetrics(SM_YVIRTUALSCREEN))};
-}
-
 void PlaceForFirstShow(const TForm& form, HWND window) {
     RECT outer{};
     ::GetWindowRect(window, &outer);
-    POINT place{};
+    TPoint place;
     switch (form.Position()) {
         case TPosition::poDesigned:
             place = {form.Left(), form.Top()};
@@ -88,16 +79,21 @@ void PlaceForFirstShow(const TForm& form, HWND window) {
         case TPosition::poDefaultPosOnly:
         case TPosition::poDefaultSizeOnly:
             return;  // where the system put it
-        default:     // every centred kind; with one window there is no other form to centre on
-            place = CenteredOnScreen(outer.right - outer.left, outer.bottom - outer.top);
+        default:
+            // Every centred kind: on the whole primary screen, not its work area (with one
+            // window there is no other form to centre on).
+            place = CenteredPosition(
+                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
+                outer.right - outer.left, outer.bottom - outer.top,
+                ::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN));
             break;
     }
-    ::SetWindowPos(window, nullptr, place.x, place.y, 0, 0,
+    ::SetWindowPos(window, nullptr, place.X, place.Y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 class Win32Backend final : public Backend {
-  public:
+public:
     void Initialize() override {
         INITCOMMONCONTROLSEX controls{};
         controls.dwSize = sizeof(controls);
@@ -215,7 +211,7 @@ class Win32Backend final : public Backend {
         }
     }
 
-  private:
+private:
     HWND m_mainWindow = nullptr;
 };
 

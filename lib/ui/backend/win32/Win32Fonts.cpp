@@ -62,7 +62,7 @@ FontHandle Realize(const LOGFONTW& logFont) {
 
 // The screen's device context for measuring, released on every path.
 class ScreenDc {
-  public:
+public:
     ScreenDc() : m_dc(::GetDC(nullptr)) {}
     ScreenDc(const ScreenDc&) = delete;
     ScreenDc& operator=(const ScreenDc&) = delete;
@@ -71,7 +71,7 @@ class ScreenDc {
     }
     HDC Get() const noexcept { return m_dc; }
 
-  private:
+private:
     HDC m_dc;
 };
 

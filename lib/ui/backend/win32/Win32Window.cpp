@@ -367,7 +367,7 @@ Win32Memo::Win32Memo(TMemo& /*memo*/, Win32Form& parent)
 
 Win32Memo::~Win32Memo() {
     m_parent.Unregister(*this);
-    Discard();
+    Discard();  // while this is still a memo: WM_DESTROY takes the text buffer back
     m_lines.Attach(nullptr);
 }
 
@@ -405,8 +405,8 @@ void Win32Memo::Recreate() {
     }
     const std::u16string text = m_lines.Text();
     const bool hadFocus = Focused();
-    m_lines.Attach(nullptr);
     Discard();
+    m_lines.Attach(nullptr);
     Create();
     if (!text.empty()) m_lines.SetText(text);
     m_parent.ArrangeTabOrder();
@@ -439,6 +439,10 @@ void Win32Memo::PrepareColors(HDC dc) const noexcept {
 }
 
 bool Win32Memo::Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == WM_DESTROY) {
+        m_lines.ReleaseBuffer();
+        return false;
+    }
     if (message != WM_GETDLGCODE) return false;
     // A multi-line edit asks for every key. Enter stays with it (a new line); Tab leaves it for
     // the next control, and Escape goes to the form (which ignores it) rather than closing it.

@@ -24,7 +24,7 @@ class Win32Form;
 
 /// What a form needs from its child windows.
 class ChildWindow {
-  public:
+public:
     ChildWindow() = default;
     ChildWindow(const ChildWindow&) = delete;
     ChildWindow& operator=(const ChildWindow&) = delete;
@@ -45,7 +45,7 @@ class ChildWindow {
 
 /// The top-level window of a TForm.
 class Win32Form final : public FormImpl {
-  public:
+public:
     explicit Win32Form(TForm& form);
     ~Win32Form() override;
 
@@ -81,7 +81,7 @@ class Win32Form final : public FormImpl {
     /// Hands an exception caught in a window procedure to the application.
     void Report(std::exception_ptr error) const noexcept;
 
-  private:
+private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -100,7 +100,7 @@ class Win32Form final : public FormImpl {
 /// A child control window: handle, font, tab order and focus shared by button and memo.
 template <class Base>
 class Win32Child : public Base, public ChildWindow {
-  public:
+public:
     HWND Handle() const noexcept override { return m_handle.get(); }
     int TabOrderValue() const noexcept override { return m_tabOrder; }
     Win32Form& Form() const noexcept override { return m_parent; }
@@ -113,7 +113,7 @@ class Win32Child : public Base, public ChildWindow {
     void SetFocus() override { m_parent.FocusChild(Handle()); }
     bool Focused() const override { return Handle() != nullptr && ::GetFocus() == Handle(); }
 
-  protected:
+protected:
     explicit Win32Child(Win32Form& parent) : m_parent(parent) {}
     ~Win32Child() override;
     /// Takes ownership of a newly created control window and hooks it up.
@@ -130,18 +130,18 @@ class Win32Child : public Base, public ChildWindow {
 };
 
 class Win32Button final : public Win32Child<ButtonImpl> {
-  public:
+public:
     Win32Button(TButton& button, Win32Form& parent);
     ~Win32Button() override;
     void SetCaption(std::u16string_view caption) override;
     void Notify(WORD code) override;
 
-  private:
+private:
     TButton& m_button;
 };
 
 class Win32Memo final : public Win32Child<MemoImpl> {
-  public:
+public:
     Win32Memo(TMemo& memo, Win32Form& parent);
     ~Win32Memo() override;
     TStrings& Lines() override { return m_lines; }
@@ -153,7 +153,7 @@ class Win32Memo final : public Win32Child<MemoImpl> {
     void Released() noexcept override;
     void PrepareColors(HDC dc) const noexcept override;
 
-  private:
+private:
     DWORD Style() const noexcept;
     void Create();
     /// Edit controls take scroll and wrap styles only when created: make the window anew.

@@ -36,10 +36,10 @@ print_sizes() {
     i686-w64-mingw32-strip -o "$tmp/x86.exe" "$win32/src/FormatProbe.exe"
     x86_64-w64-mingw32-strip -o "$tmp/x64.exe" "$win64/src/FormatProbe.exe"
     echo "Executable size (bytes)"
-    printf '%-34s %12s %12s\n' "executable" "as built" "stripped"
-    printf '%-34s %12s %12s\n' "$win32/src/FormatProbe.exe (i686)" \
+    printf '%-40s %10s %10s\n' "executable" "as built" "stripped"
+    printf '%-40s %10s %10s\n' "$win32/src/FormatProbe.exe (i686)" \
         "$(stat -c %s "$win32/src/FormatProbe.exe")" "$(stat -c %s "$tmp/x86.exe")"
-    printf '%-34s %12s %12s\n' "$win64/src/FormatProbe.exe (x64)" \
+    printf '%-40s %10s %10s\n' "$win64/src/FormatProbe.exe (x64)" \
         "$(stat -c %s "$win64/src/FormatProbe.exe")" "$(stat -c %s "$tmp/x64.exe")"
     rm -rf "$tmp"
 }

@@ -225,16 +225,20 @@ const char* CaseName(Case which) {
 }
 
 int Repetitions(Case which, int lines) {
-    if (lines >= 100000) return which == Case::NoSeparator ? 3 : 5;
-    return lines >= 10000 ? 7 : 9;
+    // Runs of a and c cost two presses; b needs two fills of the whole text (seconds at 100,000).
+    if (which == Case::NoSeparator) return lines >= 100000 ? 3 : lines >= 10000 ? 7 : 9;
+    return lines >= 100000 ? 9 : lines >= 10000 ? 11 : 15;
 }
 
 void Press() {
     Form1->Button1->Click();
 }
 
+int g_checkedPresses = 0;
+
 void CheckText(const std::u16string& expected, Case which, int lines) {
     const std::u16string actual = GetText();
+    ++g_checkedPresses;
     if (actual == expected) return;
     const auto mismatch =
         std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
@@ -643,7 +647,10 @@ int Run(int argc, wchar_t** argv) {
     for (const int lines : sizes)
         for (const Case which : {Case::TableOnLine2, Case::NoSeparator, Case::SeparatorLast})
             rows.push_back(RunCase(which, lines, table));
-    std::printf("One press of Button1 (median of runs)\n");
+    std::printf(
+        "One press of Button1 (median of runs; all %d presses so far gave the text that the\n"
+        "in-memory line list gives)\n",
+        g_checkedPresses);
     PrintRows(rows);
     std::fflush(stdout);
 

@@ -121,25 +121,23 @@ void CompareReads(const char* name, const ui::TStrings& box, const ui::TextLines
     }
 }
 
+BOOL CALLBACK FindEditChild(HWND child, LPARAM found) {
+    wchar_t name[16] = {};
+    GetClassNameW(child, name, 16);
+    if (_wcsicmp(name, L"Edit") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+BOOL CALLBACK FindEditIn(HWND top, LPARAM found) {
+    EnumChildWindows(top, FindEditChild, found);
+    return *reinterpret_cast<HWND*>(found) == nullptr;
+}
+
 // The edit control behind the memo: the only one on this thread.
 HWND FindEdit() {
     HWND edit = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND top, LPARAM found) -> BOOL {
-            EnumChildWindows(
-                top,
-                [](HWND child, LPARAM out) -> BOOL {
-                    wchar_t name[16] = {};
-                    GetClassNameW(child, name, 16);
-                    if (_wcsicmp(name, L"Edit") != 0) return TRUE;
-                    *reinterpret_cast<HWND*>(out) = child;
-                    return FALSE;
-                },
-                found);
-            return *reinterpret_cast<HWND*>(found) == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&edit));
+    EnumThreadWindows(GetCurrentThreadId(), FindEditIn, reinterpret_cast<LPARAM>(&edit));
     return edit;
 }
 

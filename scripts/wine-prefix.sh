@@ -32,7 +32,7 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The stamp names everything that decides the prefix's content: a change of any of them redoes
 # the set-up.
 stamp_file=$prefix/.formatprobe-prefix
-stamp="formatprobe prefix 1; $("$wine" --version 2>/dev/null); logpixels=${logpixels:-unchanged}"
+stamp="formatprobe prefix 2; $("$wine" --version 2>/dev/null); logpixels=${logpixels:-unchanged}"
 if [ -f "$stamp_file" ] && [ "$(cat "$stamp_file")" = "$stamp" ]; then
     exit 0
 fi
@@ -43,12 +43,13 @@ if [ ! -f "$prefix/system.reg" ]; then
     "$wine" wineboot -i >/dev/null 2>&1
 fi
 
-# Debian's fonts-wine ships Tahoma, but this Wine looks for its own fonts elsewhere and falls
-# back to a Linux font; a copy in the prefix's font folder is found by name.
+# Debian's fonts-wine ships Tahoma, and Marlett for the glyphs of the window frame's buttons, but
+# this Wine looks for its own fonts elsewhere and falls back to a Linux font (the frame's buttons
+# then show letters); a copy in the prefix's font folder is found by name.
 windows_fonts=$prefix/drive_c/windows/Fonts
 mkdir -p "$windows_fonts"
 font_keys=
-for font in tahoma.ttf:Tahoma tahomabd.ttf:"Tahoma Bold"; do
+for font in tahoma.ttf:Tahoma tahomabd.ttf:"Tahoma Bold" marlett.ttf:Marlett; do
     file=${font%%:*}
     face=${font#*:}
     if [ -f "$fonts_dir/$file" ]; then

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# gui-session.sh: a private X display and Wine prefix for the GUI tests, started and stopped by
+# the tests' fixtures; everything stopped is stopped by the PIDs recorded at start.
+#   gui-session.sh start <session-dir> <logical-dpi>   Xvfb on a free display, the prefix
+#                                                      <session-dir>/prefix and a wineserver for
+#                                                      it; writes <session-dir>/session.env
+#   gui-session.sh stop <session-dir>                  ends what start started
+# The prefix stays between runs (its set-up is skipped while its stamp matches).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+wineserver=/usr/lib/wine/wineserver
+
+usage() {
+    echo "usage: $0 start <session-dir> <logical-dpi> | stop <session-dir>" >&2
+    exit 2
+}
+
+# True when PID $1 is alive and runs the program named $2 (a PID from an old file may have been
+# reused by something else).
+is_ours() {
+    [ -n "$1" ] && [ -r "/proc/$1/cmdline" ] && tr '\0' ' ' <"/proc/$1/cmdline" | grep -q -- "$2"
+}
+
+stop_session() {
+    local dir=$1 env=$1/session.env
+    [ -f "$env" ] || return 0
+    local XVFB_PID= WINESERVER_PID= WINEPREFIX= DISPLAY=
+    # shellcheck disable=SC1090
+    . "$env"
+    # Programs left in this prefix and its wineserver; -k talks only to the server of WINEPREFIX.
+    if is_ours "$WINESERVER_PID" wineserver; then
+        WINEPREFIX=$WINEPREFIX "$wineserver" -k 2>/dev/null || true
+        for _ in $(seq 50); do is_ours "$WINESERVER_PID" wineserver || break; sleep 0.1; done
+        if is_ours "$WINESERVER_PID" wineserver; then kill "$WINESERVER_PID" 2>/dev/null || true; fi
+    fi
+    if is_ours "$XVFB_PID" Xvfb; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        for _ in $(seq 50); do is_ours "$XVFB_PID" Xvfb || break; sleep 0.1; done
+        if is_ours "$XVFB_PID" Xvfb; then kill -9 "$XVFB_PID" 2>/dev/null || true; fi
+    fi
+    rm -f "$env"
+}
+
+start_session() {
+    local dir=$1 dpi=$2
+    mkdir -p "$dir"
+    dir=$(cd "$dir" && pwd)
+    # A run that was interrupted may have left its session behind.
+    stop_session "$dir"
+
+    # Xvfb picks a free display number itself and writes it once it accepts connections. It runs
+    # in a session of its own with no tie to this script's output, so CTest does not wait for it.
+    rm -f "$dir/display"
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+        3>"$dir/display" </dev/null >"$dir/xvfb.log" 2>&1 &
+    local xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$dir/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$dir/xvfb.log" >&2; exit 1; }
+        sleep 0.1
+    done
+    [ -s "$dir/display" ] || { echo "Xvfb did not start within 10 s" >&2; kill "$xvfb_pid"; exit 1; }
+    export DISPLAY=:$(head -n1 "$dir/display")
+    # Record it at once, so that a failure below still stops it.
+    printf 'XVFB_PID=%s\nDISPLAY=%s\n' "$xvfb_pid" "$DISPLAY" >"$dir/session.env"
+
+    export WINEPREFIX=$dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if ! "$repo/scripts/wine-prefix.sh" "$WINEPREFIX" "$dpi"; then
+        stop_session "$dir"
+        echo "could not set up the Wine prefix $WINEPREFIX" >&2
+        exit 1
+    fi
+
+    # One server for the whole run: otherwise it would end and start again between tests.
+    setsid "$wineserver" -f -p </dev/null >"$dir/wineserver.log" 2>&1 &
+    local server_pid=$!
+    # The prefix's first program starts Wine's own background programs (desktop, services), which
+    # keep the standard output they were started with: let that be a file rather than the first
+    # test's, whose end CTest would otherwise wait for in vain.
+    /usr/lib/wine/wine64 wineboot </dev/null >"$dir/warm-up.log" 2>&1 || true
+    cat >"$dir/session.env" <<ENV
+XVFB_PID=$xvfb_pid
+DISPLAY=$DISPLAY
+WINEPREFIX=$WINEPREFIX
+WINESERVER_PID=$server_pid
+WINEDEBUG=-all
+WINEDLLOVERRIDES="mscoree,mshtml="
+LOGPIXELS=$dpi
+ENV
+    echo "display $DISPLAY (Xvfb $xvfb_pid), prefix $WINEPREFIX at $dpi dpi (wineserver $server_pid)"
+}
+
+case "${1:-}" in
+    start) [ $# -eq 3 ] || usage; start_session "$2" "$3" ;;
+    stop) [ $# -eq 2 ] || usage; stop_session "$2" ;;
+    *) usage ;;
+esac

@@ -2,7 +2,8 @@
 # bench-wine.sh: builds the Windows benchmarks and runs them under Wine in an Xvfb and a Wine
 # prefix of their own, then prints the executables' stripped sizes. Run on demand, never by tests.
 #   scripts/bench-wine.sh [press|startup|size|all] [press options...]
-#     press    PressBench: one press of the real window at 1,000 / 10,000 / 100,000 lines
+#     press    PressBench: one press of the real window at 1,000 / 10,000 / 100,000 lines;
+#              options: line counts to use instead, --hidden to see the work without drawing
 #     startup  StartupBench: FormatProbe.exe against a bare window program, to idle and visible
 #     size     stripped sizes of the 32-bit and 64-bit FormatProbe.exe
 # Environment: FORMATPROBE_BENCH_WINEPREFIX (default ~/.cache/formatprobe/bench-wine),

@@ -3,7 +3,10 @@
 // Also checks every timed press against the in-memory line list, times the parts a press is made
 // of, and reads how much memory the program keeps from one press to the next.
 //
-//     PressBench.exe [N...]     (default: 1000 10000 100000)
+//     PressBench.exe [--hidden] [N...]     (default: 1000 10000 100000)
+//
+// --hidden leaves the window hidden: drawing then costs next to nothing, which shows the line
+// list's own work apart from the X server's. The figures that count are the shown ones.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -12,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -95,7 +97,7 @@ void Settle() {
             DispatchMessageW(&message);
         }
         UpdateWindow(g_form);
-        Sleep(5);
+        Sleep(10);
     }
 }
 
@@ -198,7 +200,7 @@ Memory ReadMemory() {
     }
     // Bytes in use in every heap of the process: the text box's own blocks and ours alike.
     std::vector<HANDLE> heaps(64);
-    DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+    const DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
     heaps.resize(std::min<std::size_t>(count, heaps.size()));
     for (HANDLE heap : heaps) {
         if (HeapLock(heap) == FALSE) continue;
@@ -506,22 +508,32 @@ MemoryRow MeasureMemory(Case which, int lines, const Table& table) {
 
 // ---- output
 
-std::vector<int> SizesFrom(int argc, wchar_t** argv) {
+struct Options {
+    bool hidden = false;
     std::vector<int> sizes;
+};
+
+Options OptionsFrom(int argc, wchar_t** argv) {
+    Options options;
     for (int i = 1; i < argc; ++i) {
+        if (std::wcscmp(argv[i], L"--hidden") == 0) {
+            options.hidden = true;
+            continue;
+        }
         wchar_t* end = nullptr;
         const long value = std::wcstol(argv[i], &end, 10);
         if (end == argv[i] || *end != L'\0' || value < 1 || value > 1000000) {
             char message[200];
             std::snprintf(message, sizeof message,
-                          "argument %d: expected a line count from 1 to 1000000, got '%ls'", i,
-                          argv[i]);
+                          "argument %d: expected --hidden or a line count from 1 to 1000000, "
+                          "got '%ls'",
+                          i, argv[i]);
             Fail(message);
         }
-        sizes.push_back(static_cast<int>(value));
+        options.sizes.push_back(static_cast<int>(value));
     }
-    if (sizes.empty()) sizes = {1000, 10000, 100000};
-    return sizes;
+    if (options.sizes.empty()) options.sizes = {1000, 10000, 100000};
+    return options;
 }
 
 void PrintDefinitions() {
@@ -536,9 +548,9 @@ void PrintDefinitions() {
         "  c  N lines of letters, then the separator: the press appends four rows\n"
         "     floor: one WM_GETTEXT of the whole text (into a fresh buffer) + the four rows\n"
         "     appended as in a\n"
-        "Window shown in its normal state. Between runs (not timed) a and c have the appended\n"
-        "rows trimmed off (the view stays at the end), b gets a fresh WM_SETTEXT. Press and\n"
-        "floor alternate; every press is checked against the in-memory line list.\n\n");
+        "Between runs (not timed) a and c have the appended rows trimmed off (the view stays at\n"
+        "the end), b gets a fresh WM_SETTEXT. Press and floor alternate; every press is checked\n"
+        "against the in-memory line list.\n\n");
 }
 
 void PrintRows(const std::vector<Row>& rows) {
@@ -620,7 +632,8 @@ void PrintMemory(const std::vector<MemoryRow>& rows, int lines) {
 }
 
 int Run(int argc, wchar_t** argv) {
-    const std::vector<int> sizes = SizesFrom(argc, argv);
+    const Options options = OptionsFrom(argc, argv);
+    const std::vector<int>& sizes = options.sizes;
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
@@ -629,14 +642,15 @@ int Run(int argc, wchar_t** argv) {
     ui::Application->MainFormOnTaskBar = true;
     ui::Application->CreateForm(Form1);
     FindWindows();
-    ShowWindow(g_form, SW_SHOWNORMAL);
+    if (!options.hidden) ShowWindow(g_form, SW_SHOWNORMAL);
     Settle();
     RECT client{};
     GetClientRect(g_memo, &client);
     const LONG_PTR style = GetWindowLongPtrW(g_memo, GWL_STYLE);
-    std::printf("Memo1: %ldx%ld client pixels, scroll bars:%s%s\n", client.right, client.bottom,
-                (style & WS_HSCROLL) != 0 ? " horizontal" : "",
-                (style & WS_VSCROLL) != 0 ? " vertical" : "");
+    std::printf("Memo1: %ldx%ld client pixels, scroll bars:%s%s; window %s\n", client.right,
+                client.bottom, (style & WS_HSCROLL) != 0 ? " horizontal" : "",
+                (style & WS_VSCROLL) != 0 ? " vertical" : "",
+                options.hidden ? "hidden (--hidden)" : "shown in its normal state");
 
     const Table table = FirstPressTable();
     Press();  // warms the code paths and the locale tables once
@@ -647,6 +661,9 @@ int Run(int argc, wchar_t** argv) {
     for (const int lines : sizes)
         for (const Case which : {Case::TableOnLine2, Case::NoSeparator, Case::SeparatorLast})
             rows.push_back(RunCase(which, lines, table));
+    // The targets hold for the window as the user sees it.
+    if (options.hidden)
+        for (Row& row : rows) row.target = 0;
     std::printf(
         "One press of Button1 (median of runs; all %d presses so far gave the text that the\n"
         "in-memory line list gives)\n",

@@ -605,31 +605,29 @@ void CaseClickByMouse(const Context& c) {
     ExpectMemoSoon(program, FirstPress(), "after a mouse click on the button");
 }
 
-/// Keys pressed while the button has the focus, then, where given, Space as a marker: once the
-/// marker's press shows, every key before it has been handled.
+/// Keys pressed while the button has the focus; each row ends with exactly one press. A key that
+/// should do nothing is followed by Space as a marker: once the marker's press shows, the key
+/// before it has been handled, and had it pressed too there would be two presses' rows.
 void CaseKeyboard(const Context& c) {
     struct Row {
         const char* name;
         WORD key;
         std::vector<WORD> modifiers;
         bool thenSpace;
-        int presses;
     };
     const Row rows[] = {
-        {"Space presses", VK_SPACE, {}, false, 1},
-        {"Enter presses", VK_RETURN, {}, false, 1},
-        {"Escape does nothing", VK_ESCAPE, {}, true, 1},
-        {"Shift+Enter does nothing", VK_RETURN, {VK_SHIFT}, true, 1},
-        {"Ctrl+Enter does nothing", VK_RETURN, {VK_CONTROL}, true, 1},
+        {"Space presses", VK_SPACE, {}, false},
+        {"Enter presses", VK_RETURN, {}, false},
+        {"Escape does nothing", VK_ESCAPE, {}, true},
+        {"Shift+Enter does nothing", VK_RETURN, {VK_SHIFT}, true},
+        {"Ctrl+Enter does nothing", VK_RETURN, {VK_CONTROL}, true},
     };
     for (const Row& row : rows) {
         Program program(c.Exe);
         program.BringToFront();
         PressKey(row.key, row.modifiers);
         if (row.thenSpace) PressKey(VK_SPACE);
-        std::wstring expected = FirstPress();
-        for (int i = 1; i < row.presses; ++i) expected += RowLines();
-        ExpectMemoSoon(program, expected, row.name);
+        ExpectMemoSoon(program, FirstPress(), row.name);
         Expect(program.Running() && IsWindow(program.Window()),
                std::string(row.name) + ": the window should still be open");
     }
@@ -734,9 +732,12 @@ void CaseResize(const Context& c) {
                          SWP_NOMOVE | SWP_NOZORDER) != 0,
             "SetWindowPos failed");
     Send(program.Window(), WM_NULL);
-    const RECT memo = BoundsInParent(program.Memo());
-    Expect(memo.bottom >= memo.top,
-           "the text box's height should never be negative, it is " + Describe(memo));
+    const RECT low = ClientRectOf(program.Window());
+    Expect(low.bottom < scale.Of(31),
+           "the client area should have become lower than the text box's distance from the top, "
+           "it is " +
+               Describe(low));
+    ExpectLayout(program, scale, low.right, low.bottom, "lower than 31 pixels");
     Expect(program.Running(), "the program should survive a client area lower than 31 pixels");
 }
 

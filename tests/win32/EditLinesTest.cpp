@@ -54,6 +54,9 @@ const std::u16string kSeparator(35, u'-');
 struct TextCase {
     const char* name;
     std::u16string text;
+    // Wine's control also breaks lines at a lone LF and drops the CR of CR CR LF; Windows
+    // breaks at CR LF only, as the line lists do. Such rows skip the control's own view.
+    bool wineViewDiffers = false;
 };
 
 // Texts a user can leave in the box: odd line breaks, no final break, long texts whose
@@ -65,19 +68,19 @@ std::vector<TextCase> Texts() {
         {"no final line break", u"abc"},
         {"empty last line", u"a\r\n\r\n"},
         {"only a line break", u"\r\n"},
-        {"lone LF inside", u"a\nb"},
-        {"ends with lone LF", u"a\n"},
+        {"lone LF inside", u"a\nb", true},
+        {"ends with lone LF", u"a\n", true},
         {"lone CR", u"a\rb\r"},
-        {"CR CR LF", u"a\r\r\nb"},
-        {"LF then CR LF", u"a\n\r\n"},
-        {"CR LF then LF", u"a\r\n\n"},
+        {"CR CR LF", u"a\r\r\nb", true},
+        {"LF then CR LF", u"a\n\r\n", true},
+        {"CR LF then LF", u"a\r\n\n", true},
         {"separator first, no final break", kSeparator + u"\r\nx"},
         {"separator with soft hyphen", kSeparator + u"\u00AD\r\n"},
         {"case variants", u"ABC\r\nabc\r\n"},
-        {"long, separator on line 2", u"h\r\n" + kSeparator + u"\r\n" + Rows(400)},
-        {"long, separator last, no break", Rows(400) + kSeparator},
-        {"long, separator last", Rows(400) + kSeparator + u"\r\n"},
-        {"long, no separator", Rows(400)},
+        {"long, separator on line 2", u"h\r\n" + kSeparator + u"\r\n" + Rows(3000)},
+        {"long, separator last, no break", Rows(3000) + kSeparator},
+        {"long, separator last", Rows(3000) + kSeparator + u"\r\n"},
+        {"long, no separator", Rows(3000)},
     };
     // A line break across the place where a partial read would stop.
     for (const std::size_t before : {4094u, 4095u, 4096u}) {
@@ -121,6 +124,35 @@ void CompareReads(const char* name, const ui::TStrings& box, const ui::TextLines
     }
 }
 
+// The control's own view, line by line (EM_GETLINECOUNT, EM_GETLINE), against the list's. The
+// control counts the empty place after a final line break (and an empty text) as a line.
+void CompareControlView(const char* name, HWND edit, const ui::TextLines& list) {
+    const std::string at = std::string(name) + ": control ";
+    const std::u16string text = list.Text();
+    const bool emptyLastLine = text.empty() || ui::EndsWithLineBreak(text);
+    const LRESULT controlCount = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+    Check(controlCount - (emptyLastLine ? 1 : 0) == list.Count(),
+          at + "EM_GETLINECOUNT " + std::to_string(controlCount) + ", list " +
+              std::to_string(list.Count()));
+    std::vector<wchar_t> buffer;
+    for (int index = 0; index < list.Count() && index < controlCount; ++index) {
+        const std::u16string expected = list.Get(index);
+        const auto first = SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(index), 0);
+        const auto length = static_cast<std::size_t>(
+            SendMessageW(edit, EM_LINELENGTH, static_cast<WPARAM>(first), 0));
+        buffer.assign(std::max<std::size_t>(length, 1) + 1, L'\0');
+        buffer[0] = static_cast<wchar_t>(buffer.size());  // EM_GETLINE reads its room from here
+        const auto copied = static_cast<std::size_t>(SendMessageW(
+            edit, EM_GETLINE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer.data())));
+        const std::u16string line(reinterpret_cast<const char16_t*>(buffer.data()), copied);
+        if (line != expected) {
+            Check(false, at + "EM_GETLINE(" + std::to_string(index) + ") '" + Shown(line) +
+                             "', list '" + Shown(expected) + "'");
+            return;  // one mismatch says enough; the rest would repeat it
+        }
+    }
+}
+
 BOOL CALLBACK FindEditChild(HWND child, LPARAM found) {
     wchar_t name[16] = {};
     GetClassNameW(child, name, 16);
@@ -159,6 +191,7 @@ int main() {
         box.SetText(row.text);
         ui::TextLines list(row.text);
         CompareReads(row.name, box, list);
+        if (!row.wineViewDiffers) CompareControlView(row.name, edit, list);
 
         // Put there by the user: typed over a selection, undoable, behind the list's back.
         box.SetText(u"typed over");

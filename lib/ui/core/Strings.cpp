@@ -46,6 +46,28 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
     return lines;
 }
 
+int CountLines(std::u16string_view text) {
+    int count = 0;
+    ForEachLine(text, [&](std::u16string_view, int) {
+        ++count;
+        return false;
+    });
+    return count;
+}
+
+std::u16string LineOf(std::u16string_view text, int index) {
+    std::u16string_view found;
+    const int at = index < 0 ? -1 : ForEachLine(text, [&](std::u16string_view line, int i) {
+        found = line;
+        return i == index;
+    });
+    if (at < 0) {
+        throw std::out_of_range("line index " + std::to_string(index) + " out of range (" +
+                                std::to_string(CountLines(text)) + " lines)");
+    }
+    return std::u16string(found);
+}
+
 bool EndsWithLineBreak(std::u16string_view text) {
     return text.ends_with(kLineBreak);
 }
@@ -74,29 +96,11 @@ int FindLine(std::u16string_view text, std::u16string_view line) {
 }
 
 int TextLines::Count() const {
-    int count = 0;
-    ForEachLine(m_text, [&](std::u16string_view, int) {
-        ++count;
-        return false;
-    });
-    return count;
+    return CountLines(m_text);
 }
 
 std::u16string TextLines::Get(int index) const {
-    std::u16string_view found;
-    int count = 0;
-    const int at = index < 0 ? -1 : ForEachLine(m_text, [&](std::u16string_view line, int i) {
-        count = i + 1;
-        if (i != index) return false;
-        found = line;
-        return true;
-    });
-    if (at < 0) {
-        if (index < 0) count = Count();
-        throw std::out_of_range("line index " + std::to_string(index) + " out of range (" +
-                                std::to_string(count) + " lines)");
-    }
-    return std::u16string(found);
+    return LineOf(m_text, index);
 }
 
 int TextLines::IndexOf(std::u16string_view line) const {
@@ -108,12 +112,7 @@ void TextLines::Clear() {
 }
 
 void TextLines::Add(std::u16string_view line) {
-    // Appended in place: the same text as TextToAppend without a temporary.
-    if (m_text.empty() || EndsWithLineBreak(m_text)) {
-        m_text.append(line).append(kLineBreak);
-    } else {
-        m_text.append(kLineBreak).append(line);
-    }
+    m_text += TextToAppend(m_text, line);
 }
 
 }  // namespace ui

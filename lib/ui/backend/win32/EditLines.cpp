@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -78,30 +77,6 @@ private:
     std::size_t m_copied;
 };
 
-// Line `index` of `text` as SplitLines counts lines, or nothing past the last one.
-std::optional<std::u16string_view> NthLine(std::u16string_view text, std::size_t index) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < index; ++i) {
-        const std::size_t lineBreak = text.find(kLineBreak, start);
-        if (lineBreak == std::u16string_view::npos) return std::nullopt;
-        start = lineBreak + kLineBreak.size();
-    }
-    if (start >= text.size()) return std::nullopt;  // the empty place after a final line break
-    const std::size_t end = text.find(kLineBreak, start);
-    return text.substr(start, end == std::u16string_view::npos ? end : end - start);
-}
-
-std::size_t LineCount(std::u16string_view text) {
-    std::size_t count = 0;
-    std::size_t start = 0;
-    for (std::size_t lineBreak = text.find(kLineBreak); lineBreak != std::u16string_view::npos;
-         lineBreak = text.find(kLineBreak, start)) {
-        ++count;
-        start = lineBreak + kLineBreak.size();
-    }
-    return start < text.size() ? count + 1 : count;
-}
-
 // An EDIT control cannot hold U+0000: it would cut the text there without a word.
 void RejectNul(std::u16string_view text, const char* what) {
     const std::size_t nul = text.find(u'\0');
@@ -156,18 +131,11 @@ auto EditLines::WithText(Use&& use) const {
 }
 
 int EditLines::Count() const {
-    return static_cast<int>(WithText(LineCount));
+    return WithText(CountLines);
 }
 
 std::u16string EditLines::Get(int index) const {
-    if (index >= 0) {
-        std::optional<std::u16string> line = WithText([index](std::u16string_view text) {
-            const auto found = NthLine(text, static_cast<std::size_t>(index));
-            return found ? std::optional<std::u16string>(*found) : std::nullopt;
-        });
-        if (line) return std::move(*line);
-    }
-    return TextLines(Text()).Get(index);  // throws, naming the index and the count as a list does
+    return WithText([index](std::u16string_view text) { return LineOf(text, index); });
 }
 
 int EditLines::IndexOf(std::u16string_view line) const {

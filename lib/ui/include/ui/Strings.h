@@ -15,6 +15,11 @@ inline constexpr std::u16string_view kLineBreak = u"\r\n";
 /// place after a final line break is not a line, so "" has none and "a\r\n" has one. Views point
 /// into `text`.
 std::vector<std::u16string_view> SplitLines(std::u16string_view text);
+/// Number of lines of `text`, counted as SplitLines does.
+int CountLines(std::u16string_view text);
+/// Line `index` of `text`, counted as SplitLines does; throws std::out_of_range naming the index
+/// and the number of lines.
+std::u16string LineOf(std::u16string_view text, int index);
 /// True when `text` ends with CR LF.
 bool EndsWithLineBreak(std::u16string_view text);
 /// What Add inserts at the end of `text`: the line then CR LF when `text` is empty or ends with

@@ -4,6 +4,8 @@
 #   scripts/wine-prefix.sh <prefix-dir> [logical-dpi]
 # The logical resolution (LogPixels) can also come from FORMATPROBE_LOGPIXELS; when neither is
 # given the prefix keeps whatever it has (96 on a fresh one).
+# FORMATPROBE_MANAGED=Y lets a desktop's window manager manage the windows (for running on a
+# real desktop); the default N suits a bare X server with no window manager (tests, benchmarks).
 # Environment: WINE (default /usr/lib/wine/wine64), WINESERVER (default /usr/lib/wine/wineserver).
 set -euo pipefail
 
@@ -15,6 +17,12 @@ prefix=$1
 logpixels=${2:-${FORMATPROBE_LOGPIXELS:-}}
 if [ -n "$logpixels" ] && ! [[ "$logpixels" =~ ^[1-9][0-9]{1,3}$ ]]; then
     echo "$0: logical dpi must be a whole number from 10 to 9999, got '$logpixels'" >&2
+    exit 2
+fi
+
+managed=${FORMATPROBE_MANAGED:-N}
+if [ "$managed" != Y ] && [ "$managed" != N ]; then
+    echo "$0: FORMATPROBE_MANAGED must be Y or N, got '$managed'" >&2
     exit 2
 fi
 
@@ -32,7 +40,7 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The stamp names everything that decides the prefix's content: a change of any of them redoes
 # the set-up.
 stamp_file=$prefix/.formatprobe-prefix
-stamp="formatprobe prefix 2; $("$wine" --version 2>/dev/null); logpixels=${logpixels:-unchanged}"
+stamp="formatprobe prefix 2; $("$wine" --version 2>/dev/null); logpixels=${logpixels:-unchanged}; managed=$managed"
 if [ -f "$stamp_file" ] && [ "$(cat "$stamp_file")" = "$stamp" ]; then
     exit 0
 fi
@@ -60,11 +68,12 @@ done
 
 # One regedit run for all keys: each start of a Wine program costs about a second.
 #   Managed=N: without a window manager, maximising otherwise leaves the window's size alone.
+#   Managed=Y (Wine's default) hands the windows to a desktop's window manager.
 #   ShowCrashDialog=0: a crash dialog on an invisible display would wait forever.
 settings=$prefix/drive_c/formatprobe-settings.reg
 {
     printf 'REGEDIT4\n\n'
-    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="N"\n\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="%s"\n\n' "$managed"
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n\n'
     if [ -n "$logpixels" ]; then
         printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n\n' \

@@ -24,6 +24,8 @@
 #include "ui/Forms.h"
 #include "ui/Strings.h"
 
+#include "Clock.h"
+
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "mingw-w64: wchar_t is UTF-16");
@@ -34,20 +36,8 @@ const wchar_t* W(std::u16string_view text) {
 
 // ---- clock and statistics
 
-double g_ticksPerMs = 0;
-
-double NowMs() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / g_ticksPerMs;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using bench::Median;
+using bench::NowMs;
 
 template <class F>
 double TimeMs(F&& work) {
@@ -634,9 +624,6 @@ void PrintMemory(const std::vector<MemoryRow>& rows, int lines) {
 int Run(int argc, wchar_t** argv) {
     const Options options = OptionsFrom(argc, argv);
     const std::vector<int>& sizes = options.sizes;
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
 
     ui::Application->Initialize();
     ui::Application->MainFormOnTaskBar = true;

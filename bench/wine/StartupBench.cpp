@@ -13,22 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "Clock.h"
+
 namespace {
 
-double g_ticksPerMs = 0;
-
-double NowMs() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / g_ticksPerMs;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using bench::Median;
+using bench::NowMs;
 
 struct VisibleSearch {
     DWORD processId;
@@ -123,9 +113,6 @@ int wmain(int argc, wchar_t** argv) {
         std::fwprintf(stderr, L"StartupBench: runs must be 1 or more, got '%ls'\n", argv[1]);
         return 2;
     }
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
 
     const std::vector<std::wstring> programs(argv + 2, argv + argc);
     std::vector<std::vector<double>> idle(programs.size());

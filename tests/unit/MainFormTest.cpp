@@ -167,6 +167,8 @@ TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstCharac
         {"empty", u"", u""},
         {"non-ASCII letters", u"ÄÖÜ-ΣΩ-ДЖ-ＡＢ.exe", u"Äöü-σω-дж-ａｂ"},
         {"digits and signs unchanged", u"A1_B2-C3.exe", u"A1_b2-c3"},
+        {"first character a whole surrogate pair", u"\U00010400\U00010400B.exe",
+         u"\U00010400\U00010428b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

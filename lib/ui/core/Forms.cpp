@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "Backend.h"
+#include "ui/Compare.h"
 #include "ui/Layout.h"
 #include "ui/Text.h"
 
@@ -19,37 +20,6 @@ TApplication g_application;
 
 constexpr std::u16string_view kUnknownError = u"An unknown error occurred";
 constexpr std::u16string_view kFallbackTitle = u"Error";
-
-// Simple one-to-one lower-case mapping for the alphabets a file name is likely to use: ASCII,
-// Latin-1, Latin Extended-A, basic Greek and Cyrillic, and full-width Latin. Anything else stays.
-char16_t SimpleLower(char16_t c) {
-    const auto shifted = [c](int by) { return static_cast<char16_t>(c + by); };
-    if ((c >= u'A' && c <= u'Z') || (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7)) {
-        return shifted(0x20);
-    }
-    if (c >= 0x0100 && c <= 0x017F) {
-        if (c == 0x0130) {
-            return u'i';
-        }
-        if (c == 0x0178) {
-            return 0x00FF;
-        }
-        const bool evenUpper = (c <= 0x0137 && c != 0x0131) || (c >= 0x014A && c <= 0x0177);
-        const bool oddUpper = (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
-        if ((evenUpper && c % 2 == 0) || (oddUpper && c % 2 == 1)) {
-            return shifted(1);
-        }
-        return c;
-    }
-    if ((c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) || (c >= 0x0410 && c <= 0x042F) ||
-        (c >= 0xFF21 && c <= 0xFF3A)) {
-        return shifted(0x20);
-    }
-    if (c >= 0x0400 && c <= 0x040F) {
-        return shifted(0x50);
-    }
-    return c;
-}
 
 // Shows `message` as the box for an escaped exception; may throw (allocation, backend lookup).
 void ShowExceptionBox(const TApplication& application, std::u16string_view message) {
@@ -281,11 +251,13 @@ std::u16string TitleFromFileName(std::u16string_view fileName) {
         fileName.remove_prefix(folderEnd + 1);
     }
     fileName = fileName.substr(0, fileName.find(u'.'));
-    std::u16string title(fileName);
-    for (std::size_t i = 1; i < title.size(); ++i) {
-        title[i] = SimpleLower(title[i]);
+    if (fileName.empty()) {
+        return {};
     }
-    return title;
+    // The first character as it is (a whole surrogate pair), the rest in lower case.
+    const std::size_t first =
+        fileName.size() > 1 && fileName[0] >= 0xD800 && fileName[0] < 0xDC00 ? 2 : 1;
+    return std::u16string(fileName.substr(0, first)) + LocaleLowerCase(fileName.substr(first));
 }
 
 std::u16string ExceptionBoxText(std::u16string_view message) {

@@ -1,6 +1,7 @@
-// Compare.h: locale-aware text equality, the rule TStrings::IndexOf uses.
+// Compare.h: locale-aware text rules: the equality TStrings::IndexOf uses, and lower case.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace ui {
@@ -12,5 +13,9 @@ namespace ui {
 /// own rules (ICU ignores U+200B and U+0001, Windows does not). Printable ASCII on both sides is
 /// answered without the locale, with the same result.
 bool LocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
+
+/// `text` in lower case by the platform's default (not language-specific) case mapping: Windows
+/// LCMapStringW(LCMAP_LOWERCASE), elsewhere ICU's root locale. The length may change.
+std::u16string LocaleLowerCase(std::u16string_view text);
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "LocaleCompareDetail.h"
+#include "ui/Compare.h"
 
 namespace ui::detail {
 namespace {
@@ -74,3 +75,22 @@ bool FullLocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
 }
 
 }  // namespace ui::detail
+
+namespace ui {
+
+std::u16string LocaleLowerCase(std::u16string_view text) {
+    if (text.size() > INT32_MAX / 3) throw std::length_error("text too long to lower its case");
+    // Full lower-casing grows a unit into at most three.
+    std::u16string lower(text.size() * 3, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        u_strToLower(lower.data(), static_cast<int32_t>(lower.size()), text.data(),
+                     static_cast<int32_t>(text.size()), "", &status);  // "": root locale
+    if (U_FAILURE(status)) {
+        throw std::runtime_error(std::string("lower-casing failed: ") + u_errorName(status));
+    }
+    lower.resize(static_cast<std::size_t>(length));
+    return lower;
+}
+
+}  // namespace ui

@@ -1,5 +1,5 @@
-// LocaleCompare.cpp (Windows): the full locale comparison: CompareStringW for the user's locale,
-// ignoring case only.
+// LocaleCompare.cpp (Windows): the full locale comparison (CompareStringW for the user's locale,
+// ignoring case only) and lower case (LCMapStringW).
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "LocaleCompareDetail.h"
+#include "ui/Compare.h"
 
 namespace ui::detail {
 namespace {
@@ -46,3 +47,23 @@ bool FullLocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
 }
 
 }  // namespace ui::detail
+
+namespace ui {
+
+std::u16string LocaleLowerCase(std::u16string_view text) {
+    if (text.empty()) return {};
+    const int length = detail::Length(text);
+    const auto map = [&](wchar_t* out, int room) {
+        return ::LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_LOWERCASE, detail::Units(text), length,
+                              out, room);
+    };
+    std::u16string lower(static_cast<std::size_t>(map(nullptr, 0)), u'\0');
+    if (lower.empty() ||
+        map(reinterpret_cast<wchar_t*>(lower.data()), static_cast<int>(lower.size())) == 0) {
+        throw std::runtime_error("LCMapStringW failed with error " +
+                                 std::to_string(::GetLastError()));
+    }
+    return lower;
+}
+
+}  // namespace ui

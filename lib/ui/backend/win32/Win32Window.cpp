@@ -90,8 +90,8 @@ Win32Form::Win32Form(TForm& form) : m_form(form) {
 
 Win32Form::~Win32Form() {
     m_closing = true;
-    m_handle
-        .reset();  // reset() forgets the handle before DestroyWindow, so WM_NCDESTROY finds none
+    // reset() forgets the handle before DestroyWindow, so WM_NCDESTROY finds none.
+    m_handle.reset();
 }
 
 LRESULT CALLBACK Win32Form::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -126,9 +126,9 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         case WM_COMMAND:
             if (live && lParam != 0) {
+                // The handler may change the form: nothing is read after Notify.
                 if (ChildWindow* child = FindChild(reinterpret_cast<HWND>(lParam))) {
-                    child->Notify(
-                        HIWORD(wParam));  // the handler may change the form: read nothing after
+                    child->Notify(HIWORD(wParam));
                 }
             }
             return 0;

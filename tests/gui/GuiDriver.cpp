@@ -667,16 +667,21 @@ void CaseEditedTable(const Context& c) {
     }
 }
 
-/// Text typed by the user below the table stays; the next rows go below it.
-void CaseTypedBelowTable(const Context& c) {
-    Program program(c.Exe);
-    program.ClickByMessage();
+/// Tab from the focused button into the text box, then Ctrl+End: ready to type below its text.
+void TabIntoMemoEnd(Program& program) {
     program.BringToFront();
     PressKey(VK_TAB);
     Require(WaitUntil([&] { return FocusOf(program.ThreadId()) == program.Memo(); }),
             "Tab from the button should move the focus to the text box, it is on " +
                 Describe(FocusOf(program.ThreadId())));
     PressKey(VK_END, {VK_CONTROL});
+}
+
+/// Text typed by the user below the table stays; the next rows go below it.
+void CaseTypedBelowTable(const Context& c) {
+    Program program(c.Exe);
+    program.ClickByMessage();
+    TabIntoMemoEnd(program);
     TypeText(L"typed by hand");
     PressKey(VK_RETURN);
     const std::wstring typed = FirstPress() + L"typed by hand\r\n";
@@ -689,12 +694,7 @@ void CaseTypedBelowTable(const Context& c) {
 /// In the text box Enter starts a new line and Tab leaves it for the button.
 void CaseMemoKeys(const Context& c) {
     Program program(c.Exe);
-    program.BringToFront();
-    PressKey(VK_TAB);
-    Require(WaitUntil([&] { return FocusOf(program.ThreadId()) == program.Memo(); }),
-            "Tab from the button should move the focus to the text box, it is on " +
-                Describe(FocusOf(program.ThreadId())));
-    PressKey(VK_END, {VK_CONTROL});
+    TabIntoMemoEnd(program);
     TypeText(L"x");
     PressKey(VK_RETURN);
     TypeText(L"y");

@@ -170,7 +170,7 @@ TEST(AlignedBounds, FollowsAlignAndAnchors) {
 }
 
 class FormLayoutTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ui::null::Reset(); }
     void TearDown() override { ui::null::Reset(); }
 
@@ -208,49 +208,16 @@ TEST_F(FormLayoutTest, ScalesToTheScreenAtLoad) {
         TRect button, memo;
         int formFont, memoFont, clientWidth, clientHeight;
     };
+    // One row per case reads as a table.
+    // clang-format off
     const Case cases[] = {
-        {"96 dpi, '0' of 13: as designed",
-         96,
-         -11,
-         13,
-         {6, 4, 75, 25},
-         {0, 31, 314, 137},
-         -11,
-         -15,
-         314,
-         168},
-        {"144 dpi, '0' of 20",
-         144,
-         -17,
-         20,
-         {9, 6, 115, 38},
-         {0, 48, 483, 210},
-         -17,
-         -23,
-         483,
-         258},
+        {"96 dpi, '0' of 13: as designed", 96, -11, 13, {6, 4, 75, 25}, {0, 31, 314, 137}, -11, -15, 314, 168},
+        {"144 dpi, '0' of 20", 144, -17, 20, {9, 6, 115, 38}, {0, 48, 483, 210}, -17, -23, 483, 258},
         {"96 dpi, '0' of 16", 96, -11, 16, {7, 5, 92, 31}, {0, 38, 386, 169}, -11, -18, 386, 207},
-        {"144 dpi, '0' still 13: only the font grows",
-         144,
-         -17,
-         13,
-         {6, 4, 75, 25},
-         {0, 31, 314, 137},
-         -17,
-         -15,
-         314,
-         168},
-        {"120 dpi, '0' of 11: smaller",
-         120,
-         -14,
-         11,
-         {5, 3, 63, 21},
-         {0, 26, 266, 116},
-         -14,
-         -13,
-         266,
-         142},
+        {"144 dpi, '0' still 13: only the font grows", 144, -17, 13, {6, 4, 75, 25}, {0, 31, 314, 137}, -17, -15, 314, 168},
+        {"120 dpi, '0' of 11: smaller", 120, -14, 11, {5, 3, 63, 21}, {0, 26, 266, 116}, -14, -13, 266, 142},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui::null::SetLogicalDpi(c.dpi);

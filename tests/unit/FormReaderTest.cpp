@@ -10,6 +10,19 @@
 
 namespace {
 
+// `read` must fail with a FormError at `line`:`column` whose message contains `mustSay`.
+template <class Read>
+void ExpectFormError(Read&& read, int line, int column, const char* mustSay) {
+    try {
+        read();
+        ADD_FAILURE() << "accepted malformed input";
+    } catch (const ui::FormError& e) {
+        EXPECT_EQ(e.Line(), line) << e.what();
+        EXPECT_EQ(e.Column(), column) << e.what();
+        EXPECT_NE(std::string(e.what()).find(mustSay), std::string::npos) << e.what();
+    }
+}
+
 using Kind = ui::FormTokenKind;
 
 TEST(FormLexer, TokensCarryTheirLineAndColumn) {
@@ -215,14 +228,7 @@ TEST(FormParser, RejectsMalformedTextNamingThePlace) {
     };
     for (const BadText& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            ui::ParseForm(c.text, u"test.form");
-            ADD_FAILURE() << "accepted malformed text";
-        } catch (const ui::FormError& e) {
-            EXPECT_EQ(e.Line(), c.line) << e.what();
-            EXPECT_EQ(e.Column(), c.column) << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.mustSay), std::string::npos) << e.what();
-        }
+        ExpectFormError([&] { ui::ParseForm(c.text, u"test.form"); }, c.line, c.column, c.mustSay);
     }
 }
 
@@ -266,14 +272,8 @@ TEST(FormDecoder, RejectsMalformedUtf8AtItsLineAndColumn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            ui::DecodeFormText(c.bytes, u"t.form");
-            ADD_FAILURE() << "accepted malformed UTF-8";
-        } catch (const ui::FormError& e) {
-            EXPECT_EQ(e.Line(), c.line) << e.what();
-            EXPECT_EQ(e.Column(), c.column) << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.mustSay), std::string::npos) << e.what();
-        }
+        ExpectFormError([&] { ui::DecodeFormText(c.bytes, u"t.form"); }, c.line, c.column,
+                        c.mustSay);
     }
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 class TFuzzForm : public ui::TForm {
-  public:
+public:
     using ui::TForm::TForm;
 
     ui::TButton* Button1 = nullptr;

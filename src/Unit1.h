@@ -9,7 +9,7 @@
 void ProbeFormats(ui::TStrings& MemoLines);
 
 class TForm1 : public ui::TForm {
-  public:
+public:
     explicit TForm1(ui::TApplication& Owner);
 
     ui::TButton* Button1 = nullptr;

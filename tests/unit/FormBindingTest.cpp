@@ -15,7 +15,7 @@
 namespace {
 
 class TTestForm : public ui::TForm {
-  public:
+public:
     using ui::TForm::TForm;
 
     ui::TButton* Button1 = nullptr;
@@ -54,7 +54,7 @@ constexpr std::u16string_view kGoodForm =
     u"end\n";
 
 class FormBindingTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ui::null::Reset(); }
     ui::TApplication m_app;
 };

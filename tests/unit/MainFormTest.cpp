@@ -29,7 +29,7 @@ std::string ReadFormFile() {
 }
 
 class MainFormTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ui::null::Reset();
         ui::null::SetExecutableName(u"FormatProbe.exe");

@@ -17,7 +17,7 @@ namespace ui::form {
 
 /// What a property setter may ask while it works: where to report, which handlers exist.
 class BindContext {
-  public:
+public:
     BindContext(std::u16string_view displayName, std::u16string_view formClass,
                 const FormBinding& binding)
         : m_displayName(displayName), m_formClass(formClass), m_binding(binding) {}
@@ -35,7 +35,7 @@ class BindContext {
     const TNotifyEvent* UseHandler(std::u16string_view name);
     bool HandlerUsed(std::u16string_view name) const { return m_usedHandlers.contains(name); }
 
-  private:
+private:
     std::u16string_view m_displayName;
     std::u16string_view m_formClass;
     const FormBinding& m_binding;
@@ -55,14 +55,14 @@ struct ClassInfo {
 
 /// The classes a form description may name, each with its property table.
 class ClassTable {
-  public:
+public:
     /// Adds (or returns) the class `name`.
     ClassInfo& Add(std::u16string_view name);
     const ClassInfo* Find(std::u16string_view name) const;
     /// Names of the classes that can be created as controls, in registration order.
     std::vector<std::u16string> ControlClasses() const;
 
-  private:
+private:
     std::vector<std::unique_ptr<ClassInfo>> m_classes;
 };
 

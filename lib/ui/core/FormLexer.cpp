@@ -36,7 +36,7 @@ std::string CodePointName(char32_t c) {
 }
 
 class Lexer {
-  public:
+public:
     Lexer(std::u16string_view text, std::u16string_view displayName)
         : m_text(text), m_displayName(displayName) {}
 
@@ -69,7 +69,7 @@ class Lexer {
         }
     }
 
-  private:
+private:
     [[noreturn]] void Fail(int line, int column, std::string_view what) const {
         throw FormError(m_displayName, line, column, what);
     }

@@ -17,7 +17,7 @@ using form::Narrow;
 using form::Quoted;
 
 class Parser {
-  public:
+public:
     Parser(std::vector<FormToken> tokens, std::u16string_view displayName)
         : m_tokens(std::move(tokens)), m_displayName(displayName) {}
 
@@ -33,7 +33,7 @@ class Parser {
         return root;
     }
 
-  private:
+private:
     [[noreturn]] void Fail(const FormToken& at, std::string_view what) const {
         throw FormError(m_displayName, at.Line, at.Column, what);
     }

@@ -55,14 +55,14 @@ const void* g_focused = nullptr;
 
 // What every native object holds; Native() reads it back.
 class NativeState {
-  public:
+public:
     virtual ~NativeState() = default;
     NativeControl Control;
 };
 
 template <class Interface>
 class NullControl : public Interface, public NativeState {
-  public:
+public:
     ~NullControl() override {
         if (g_focused == Identity()) {
             g_focused = nullptr;
@@ -74,27 +74,27 @@ class NullControl : public Interface, public NativeState {
     void SetFocus() override { g_focused = Identity(); }
     bool Focused() const override { return g_focused == Identity(); }
 
-  private:
+private:
     const void* Identity() const { return static_cast<const NativeState*>(this); }
 };
 
 class NullButton final : public NullControl<ButtonImpl> {
-  public:
+public:
     void SetCaption(std::u16string_view caption) override { Control.Caption = caption; }
 };
 
 class NullMemo final : public NullControl<MemoImpl> {
-  public:
+public:
     TStrings& Lines() override { return m_lines; }
     void SetScrollBars(TScrollStyle scrollBars) override { Control.ScrollBars = scrollBars; }
     void SetWordWrap(bool wordWrap) override { Control.WordWrap = wordWrap; }
 
-  private:
+private:
     TextLines m_lines;
 };
 
 class NullForm final : public NullControl<FormImpl> {
-  public:
+public:
     explicit NullForm(TForm& form) : m_form(form) {}
 
     void SetCaption(std::u16string_view caption) override { Window.Caption = caption; }
@@ -118,12 +118,12 @@ class NullForm final : public NullControl<FormImpl> {
 
     NativeForm Window;
 
-  private:
+private:
     TForm& m_form;
 };
 
 class NullBackend final : public Backend {
-  public:
+public:
     void Initialize() override {}
     std::unique_ptr<FormImpl> CreateForm(TForm& form) override {
         return std::make_unique<NullForm>(form);

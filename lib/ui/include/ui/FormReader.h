@@ -37,12 +37,12 @@ namespace ui {
 /// `<display name>:<line>:<column>: <what>`; lines and columns count from 1, columns in
 /// characters (code points).
 class FormError : public std::runtime_error {
-  public:
+public:
     FormError(std::u16string_view displayName, int line, int column, std::string_view what);
     int Line() const noexcept { return m_line; }
     int Column() const noexcept { return m_column; }
 
-  private:
+private:
     int m_line;
     int m_column;
 };
@@ -110,7 +110,7 @@ std::u16string DecodeFormText(std::string_view bytes, std::u16string_view displa
 /// name. Every child object of the description must have a field here, every field must be found
 /// in the description, and every handler must be named by some event.
 class FormBinding {
-  public:
+public:
     /// Publishes `field` under `name`; the binder stores the control there, after checking that
     /// the description's class for it is a T.
     template <std::derived_from<TControl> T>
@@ -143,7 +143,7 @@ class FormBinding {
     const std::vector<ControlField>& Controls() const noexcept { return m_controls; }
     const std::vector<HandlerEntry>& Handlers() const noexcept { return m_handlers; }
 
-  private:
+private:
     template <class T>
     static constexpr std::u16string_view FieldClassName() {
         if constexpr (std::same_as<T, TButton>) {

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 # make-icon.py: draws the program's icon (a sheet with a ruled heading, a separator and two
-# columns of rows) and writes app.ico with 32-bit images of 256 (PNG), 48, 32, 24 and 16 pixels.
+# columns of rows) and writes app.ico with 32-bit images of 256 (PNG), 48, 32, 24 and 16 pixels,
+# or the same five images as PNG files in a freedesktop icon theme's layout.
 # Standard library only:  python3 res/make-icon.py [output.ico]
+#                         python3 res/make-icon.py --hicolor <dir> <name>
+#                             writes <dir>/<size>x<size>/apps/<name>.png for each size
 import struct
 import sys
 import zlib
@@ -164,7 +167,19 @@ def dib(size, pixels):
     return info + colour + bytes(mask)
 
 
+def write_hicolor(folder, name):
+    for s in SIZES:
+        target = Path(folder) / ("%dx%d" % (s, s)) / "apps" / (name + ".png")
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_bytes(png(s, draw(s)))
+
+
 def main():
+    if sys.argv[1:2] == ["--hicolor"]:
+        if len(sys.argv) != 4:
+            sys.exit("usage: make-icon.py --hicolor <dir> <name>")
+        write_hicolor(sys.argv[2], sys.argv[3])
+        return
     target = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).with_name("app.ico")
     images = [png(s, draw(s)) if s >= 256 else dib(s, draw(s)) for s in SIZES]
     offset = 6 + 16 * len(images)

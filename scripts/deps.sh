@@ -8,6 +8,7 @@ run_packages=(
     cmake make g++ pkg-config file
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine64 wine fonts-wine fonts-ipafont-gothic
+    python3
 )
 test_packages=(
     "${run_packages[@]}"
@@ -15,6 +16,7 @@ test_packages=(
     googletest libgtest-dev libbenchmark-dev libicu-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils imagemagick icoutils python3
+    dbus at-spi2-core python3-pyatspi python3-xlib desktop-file-utils appstream dpkg-dev
 )
 
 case "${1:-test}" in

@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+# package_test.py: checks the Debian package that `cpack` makes in the Linux build, and through it
+# what `cmake --install` installs: the file list, the dependencies dpkg-shlibdeps found, the
+# desktop entry and AppStream metainfo (by their validators) and the icons.
+#   package_test.py <work-dir> Build <build-dir>     makes the package and unpacks it (set-up)
+#   package_test.py <work-dir> <case> [--program]    one check; --program: the package must hold
+#                                                    the program itself
+# Each failed check prints a line starting with FAIL; the exit code is 1 if any did.
+import shutil
+import subprocess
+import sys
+import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+from icons import ico_images, png_pixels
+
+APP_ID = "io.github.formatprobe.FormatProbe"
+ICON_SIZES = (16, 24, 32, 48, 256)
+
+failures = 0
+
+
+def fail(message):
+    global failures
+    failures += 1
+    print("FAIL: " + message, flush=True)
+
+
+def run(*command):
+    """Runs a tool; (exit code, its output)."""
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return done.returncode, done.stdout.strip()
+
+
+def package(work):
+    debs = sorted(work.glob("*.deb"))
+    if len(debs) != 1:
+        sys.exit("FAIL: expected one package in %s, found %s (did the Build step run?)"
+                 % (work, [d.name for d in debs]))
+    return debs[0]
+
+
+def field(work, name):
+    code, out = run("dpkg-deb", "--field", str(package(work)), name)
+    return out if code == 0 else ""
+
+
+def build(work, build_dir):
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    code, out = run("cpack", "-G", "DEB", "--config", str(Path(build_dir) / "CPackConfig.cmake"),
+                    "-B", str(work))
+    print(out)
+    if code != 0:
+        fail("cpack failed with exit code %d" % code)
+        return
+    code, out = run("dpkg-deb", "-x", str(package(work)), str(work / "root"))
+    if code != 0:
+        fail("dpkg-deb -x failed: " + out)
+
+
+def expected_files(program):
+    files = {"usr/share/applications/%s.desktop" % APP_ID,
+             "usr/share/metainfo/%s.metainfo.xml" % APP_ID}
+    files |= {"usr/share/icons/hicolor/%dx%d/apps/formatprobe.png" % (s, s) for s in ICON_SIZES}
+    if program:
+        files.add("usr/bin/formatprobe")
+    return files
+
+
+def case_contents(work, program, _):
+    """Exactly the program, the desktop entry, five icons and the metainfo; nothing else."""
+    code, out = run("dpkg-deb", "--contents", str(package(work)))
+    listed = {line.split()[-1].lstrip("./") for line in out.splitlines()
+              if not line.startswith("d")}
+    missing, extra = expected_files(program) - listed, listed - expected_files(program)
+    if missing:
+        fail("the package lacks %s" % sorted(missing))
+    if extra:
+        fail("the package holds files it should not: %s" % sorted(extra))
+    if program:
+        code, out = run("file", "--brief", str(work / "root/usr/bin/formatprobe"))
+        if "ELF" not in out or "executable" not in out and "shared object" not in out:
+            fail("usr/bin/formatprobe is not a program: " + out)
+
+
+def case_depends(work, _program, _):
+    """dpkg-shlibdeps found the Qt Widgets library among the dependencies."""
+    depends = field(work, "Depends")
+    names = [d.strip().split()[0] for d in depends.replace("|", ",").split(",") if d.strip()]
+    if "libqt6widgets6" not in names:
+        fail("Depends should name libqt6widgets6, it is %r" % depends)
+    for required in ("Maintainer", "Section", "Description"):
+        if not field(work, required):
+            fail("the package has no %s field" % required)
+
+
+def case_desktop_entry(work, program, _):
+    entry = work / ("root/usr/share/applications/%s.desktop" % APP_ID)
+    code, out = run("desktop-file-validate", str(entry))
+    if code != 0 or out:
+        fail("desktop-file-validate %s (exit code %d):\n%s" % (entry.name, code, out))
+    values = dict(line.split("=", 1) for line in entry.read_text().splitlines() if "=" in line)
+    if program and not (work / "root/usr/bin" / values.get("Exec", "")).is_file():
+        fail("Exec=%s is not a program the package installs in usr/bin" % values.get("Exec"))
+    icon = work / "root/usr/share/icons/hicolor/48x48/apps" / (values.get("Icon", "") + ".png")
+    if not icon.is_file():
+        fail("Icon=%s names no icon the package installs" % values.get("Icon"))
+
+
+def case_metainfo(work, _program, _):
+    metainfo = work / ("root/usr/share/metainfo/%s.metainfo.xml" % APP_ID)
+    for command in (("appstreamcli", "validate", "--no-net", "--explain", str(metainfo)),
+                    ("appstreamcli", "validate-tree", "--no-net", "--explain",
+                     str(work / "root"))):
+        code, out = run(*command)
+        if code != 0:
+            fail("%s (exit code %d):\n%s" % (" ".join(command[:2]), code, out))
+    releases = ElementTree.parse(metainfo).getroot().findall("releases/release")
+    newest = releases[0].get("version") if releases else None
+    if newest != field(work, "Version"):
+        fail("the metainfo's newest release is %s, the package's version %s"
+             % (newest, field(work, "Version")))
+
+
+def case_icons(work, _program, ico):
+    """The theme's icons are the window icon's images (app.ico), pixel for pixel."""
+    own = ico_images(ico)
+    for size in ICON_SIZES:
+        path = work / ("root/usr/share/icons/hicolor/%dx%d/apps/formatprobe.png" % (size, size))
+        width, height, pixels = png_pixels(path.read_bytes())
+        if (width, height) != (size, size):
+            fail("%s is %dx%d" % (path.name, width, height))
+        elif pixels != own.get((size, size)):
+            fail("the %dx%d theme icon differs from app.ico's image (is app.ico out of date "
+                 "with make-icon.py?)" % (size, size))
+
+
+CASES = {
+    "Contents": case_contents,
+    "Depends": case_depends,
+    "DesktopEntry": case_desktop_entry,
+    "Metainfo": case_metainfo,
+    "Icons": case_icons,
+}
+
+
+def main():
+    args = sys.argv[1:]
+    if len(args) == 3 and args[1] == "Build":
+        build(Path(args[0]), args[2])
+    elif len(args) >= 2 and args[1] in CASES:
+        program = "--program" in args[2:]
+        rest = [a for a in args[2:] if a != "--program"]
+        CASES[args[1]](Path(args[0]), program, rest[0] if rest else None)
+    else:
+        print("usage: package_test.py <work-dir> Build <build-dir> | <work-dir> <case> "
+              "[--program] [app.ico]\ncases: " + " ".join(CASES), file=sys.stderr)
+        return 2
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "Unit1.h"
@@ -271,6 +272,51 @@ TEST_F(FormLayoutTest, SettingTheClientSizeInCodeLaysOutAsResizingDoes) {
     form.SetClientHeight(form.ClientHeight() + 100);
     EXPECT_EQ(form.Memo1->Bounds(), (TRect{0, 31, 314, 237}));
     EXPECT_EQ(ui::null::Native(form).ClientHeight, 268);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FirstShowPosition, CentresTheCentredKindsAndLeavesTheDefaultsToTheSystem) {
+    ui::TApplication app;
+    ui::TForm form(app);
+    form.SetLeft(510);
+    form.SetTop(215);
+    const ui::ScreenArea screen{1024, 768, -200, 0};
+    struct Case {
+        ui::TPosition position;
+        std::optional<ui::TPoint> expected;
+    };
+    const Case cases[] = {
+        {ui::TPosition::poDesigned, ui::TPoint{510, 215}},
+        {ui::TPosition::poDefault, std::nullopt},
+        {ui::TPosition::poDefaultPosOnly, std::nullopt},
+        {ui::TPosition::poDefaultSizeOnly, std::nullopt},
+        {ui::TPosition::poScreenCenter, ui::TPoint{347, 280}},
+        {ui::TPosition::poDesktopCenter, ui::TPoint{347, 280}},
+        {ui::TPosition::poMainFormCenter, ui::TPoint{347, 280}},
+        {ui::TPosition::poOwnerFormCenter, ui::TPoint{347, 280}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.position));
+        form.SetPosition(c.position);
+        EXPECT_EQ(ui::FirstShowPosition(form, screen, 330, 207), c.expected);
+    }
+}
+
+TEST(TabSequence, OrdersByTabOrderWithUnsetOnesLastInTheirOrderOfCreation) {
+    ui::TApplication app;
+    ui::TForm form(app);
+    ui::TButton& unsetFirst = form.AddControl<ui::TButton>();
+    ui::TMemo& second = form.AddControl<ui::TMemo>();
+    ui::TButton& unsetSecond = form.AddControl<ui::TButton>();
+    ui::TButton& first = form.AddControl<ui::TButton>();
+    second.SetTabOrder(1);
+    first.SetTabOrder(0);
+    const std::vector<ui::TControl*> expected{&first, &second, &unsetFirst, &unsetSecond};
+    EXPECT_EQ(form.TabSequence(), expected);
+    EXPECT_EQ(form.FirstInTabOrder(), &first);
 }
 
 }  // namespace

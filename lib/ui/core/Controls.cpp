@@ -3,6 +3,7 @@
 #include "ui/Controls.h"
 
 #include "Backend.h"
+#include "MemoLines.h"
 #include "ui/Forms.h"
 #include "ui/Layout.h"
 
@@ -21,6 +22,24 @@ void MirrorCommon(const TControl& control) {
 }
 
 }  // namespace
+
+std::optional<TSystemColor> SystemColorOf(TColor color) noexcept {
+    if ((color & kSystemColor) == 0) return std::nullopt;
+    switch (static_cast<TSystemColor>(color & 0xFFu)) {
+        case TSystemColor::Window:
+            return TSystemColor::Window;
+        case TSystemColor::WindowText:
+            return TSystemColor::WindowText;
+        default:
+            return TSystemColor::ButtonFace;
+    }
+}
+
+TRgb RgbOf(TColor color) noexcept {
+    return TRgb{static_cast<std::uint8_t>(color & 0xFFu),
+                static_cast<std::uint8_t>((color >> 8) & 0xFFu),
+                static_cast<std::uint8_t>((color >> 16) & 0xFFu)};
+}
 
 TControl::TControl(TForm& parent) : m_parent(parent), m_font(parent.Font()) {}
 
@@ -53,6 +72,7 @@ void TControl::Arrange() {
 void TControl::SetTabOrder(int order) {
     m_tabOrder = order;
     Impl().SetTabOrder(order);
+    m_parent.TabOrderChanged();
 }
 
 void TControl::SetAlign(TAlign align) {
@@ -114,6 +134,7 @@ ControlImpl& TButton::Impl() const {
 
 TMemo::TMemo(TForm& parent) : TControl(parent) {
     m_impl = CurrentBackend().CreateMemo(*this, parent.Impl());
+    m_lines = std::make_unique<MemoLines>(*m_impl);
     MirrorCommon(*this);
     m_impl->SetScrollBars(m_scrollBars);
     m_impl->SetWordWrap(m_wordWrap);
@@ -122,7 +143,7 @@ TMemo::TMemo(TForm& parent) : TControl(parent) {
 TMemo::~TMemo() = default;
 
 TStrings& TMemo::Lines() const {
-    return m_impl->Lines();
+    return *m_lines;
 }
 
 void TMemo::SetScrollBars(TScrollStyle scrollBars) {

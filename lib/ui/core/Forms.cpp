@@ -97,18 +97,31 @@ TControl& TForm::AdoptControl(std::unique_ptr<TControl> control) {
     TControl& adopted = *control;
     m_controls.push_back(std::move(control));
     adopted.Arrange();
+    TabOrderChanged();
     return adopted;
 }
 
-TControl* TForm::FirstInTabOrder() const {
-    // Controls without a tab order (negative) come after all that have one.
-    const auto key = [](const std::unique_ptr<TControl>& control) {
+std::vector<TControl*> TForm::TabSequence() const {
+    std::vector<TControl*> sequence;
+    sequence.reserve(m_controls.size());
+    for (const auto& control : m_controls) sequence.push_back(control.get());
+    const auto key = [](const TControl* control) {
         return control->TabOrder() < 0 ? INT_MAX : control->TabOrder();
     };
-    const auto first =
-        std::min_element(m_controls.begin(), m_controls.end(),
-                         [&key](const auto& a, const auto& b) { return key(a) < key(b); });
-    return first == m_controls.end() ? nullptr : first->get();
+    std::stable_sort(sequence.begin(), sequence.end(),
+                     [&key](const TControl* a, const TControl* b) { return key(a) < key(b); });
+    return sequence;
+}
+
+TControl* TForm::FirstInTabOrder() const {
+    const std::vector<TControl*> sequence = TabSequence();
+    return sequence.empty() ? nullptr : sequence.front();
+}
+
+void TForm::TabOrderChanged() {
+    std::vector<ControlImpl*> sequence;
+    for (TControl* control : TabSequence()) sequence.push_back(&control->Impl());
+    m_impl->SetTabSequence(sequence);
 }
 
 void TForm::Loaded() {

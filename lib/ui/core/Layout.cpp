@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "ui/Forms.h"
+
 namespace ui {
 
 namespace {
@@ -108,6 +110,23 @@ TPoint CenteredPosition(int screenWidth, int screenHeight, int outerWidth, int o
     const std::int64_t top = (std::int64_t{screenHeight} - outerHeight) / 2;
     return TPoint{Clamp(std::max<std::int64_t>(left, desktopLeft)),
                   Clamp(std::max<std::int64_t>(top, desktopTop))};
+}
+
+std::optional<TPoint> FirstShowPosition(const TForm& form, const ScreenArea& screen, int outerWidth,
+                                        int outerHeight) noexcept {
+    switch (form.Position()) {
+        case TPosition::poDesigned:
+            return TPoint{form.Left(), form.Top()};
+        case TPosition::poDefault:
+        case TPosition::poDefaultPosOnly:
+        case TPosition::poDefaultSizeOnly:
+            return std::nullopt;  // where the system puts it
+        default:
+            // Every centred kind: on the whole primary screen, not its work area (with one
+            // window there is no other form to centre on).
+            return CenteredPosition(screen.Width, screen.Height, outerWidth, outerHeight,
+                                    screen.DesktopLeft, screen.DesktopTop);
+    }
 }
 
 }  // namespace ui

@@ -5,34 +5,25 @@
 #include <stdexcept>
 #include <string>
 
-#include "LocaleCompareDetail.h"
+#include "LineScan.h"
 #include "ui/Compare.h"
 
 namespace ui {
 namespace {
 
 // Calls `visit(line, index)` for each line of `text` until it returns true; returns that index
-// or -1. A lone CR or LF belongs to its line.
+// or -1.
 template <class Visit>
 int ForEachLine(std::u16string_view text, Visit&& visit) {
-    std::size_t begin = 0;
-    int index = 0;
-    while (begin < text.size()) {
-        std::size_t end = begin;
-        for (;;) {
-            end = text.find(u'\r', end);
-            if (end == std::u16string_view::npos ||
-                (end + 1 < text.size() && text[end + 1] == u'\n'))
-                break;
-            ++end;
-        }
-        const std::size_t lineEnd = end == std::u16string_view::npos ? text.size() : end;
-        if (visit(text.substr(begin, lineEnd - begin), index)) return index;
-        ++index;
-        if (end == std::u16string_view::npos) break;
-        begin = end + kLineBreak.size();
-    }
-    return -1;
+    int found = -1;
+    auto stopAt = [&](std::u16string_view line, int index) {
+        if (!visit(line, index)) return false;
+        found = index;
+        return true;
+    };
+    detail::LineScanner scanner;
+    scanner.Finish(stopAt, text);
+    return found;
 }
 
 }  // namespace
@@ -84,15 +75,9 @@ std::u16string TextToAppend(std::u16string_view text, std::u16string_view line) 
 }
 
 int FindLine(std::u16string_view text, std::u16string_view line) {
-    // The shortcut of LocaleEqualsIgnoreCase with the wanted line checked once, not per line.
-    const bool asciiLine = detail::IsPrintableAscii(line);
-    return ForEachLine(text, [&](std::u16string_view candidate, int) {
-        if (candidate == line) return true;
-        if (asciiLine && detail::IsPrintableAscii(candidate)) {
-            return detail::AsciiEqualsIgnoreCase(candidate, line);
-        }
-        return detail::FullLocaleEqualsIgnoreCase(candidate, line);
-    });
+    const detail::LineMatcher matches(line);
+    return ForEachLine(text,
+                       [&](std::u16string_view candidate, int) { return matches(candidate); });
 }
 
 int TextLines::Count() const {

@@ -1,13 +1,25 @@
 // NullBackend.cpp: the headless backend: controls keep their state in memory, Run returns at
 // once, message boxes are recorded, resources come from ui_embed_resources.
+//
+// What a backend implements (the list a new backend's author works through):
+// - controls: bounds, font (as chosen by the core), caption, focus; the tab sequence the core
+//   decides (here: recorded; the first control gets the focus when shown)
+// - text box: the text primitives of MemoImpl (here: a string); the line list is the core's
+// - show request and first placement: none here (no screen)
+// - button presses, resizes and the run hook delivered through DeliverEvent (the exception
+//   barrier), as an event loop would
+// - logical dpi and the height of "0" (settable rules), resources (the core's registry),
+//   the executable name, the error box (recorded)
 #include "ui/NullBackend.h"
 
-#include <map>
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
 #include "Backend.h"
+#include "Events.h"
 #include "ui/Layout.h"
+#include "ui/Resources.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
 
@@ -30,23 +42,6 @@ struct Settings {
 Settings& State() {
     static Settings settings;
     return settings;
-}
-
-std::u16string ResourceKey(std::u16string_view name) {
-    std::u16string key(name);
-    for (char16_t& c : key) {
-        if (c >= u'a' && c <= u'z') {
-            c = static_cast<char16_t>(c - u'a' + u'A');
-        }
-    }
-    return key;
-}
-
-// Filled during static initialisation by generated code: a function-local static is ready for
-// the first caller, whichever translation unit it is in.
-std::map<std::u16string, std::string>& Resources() {
-    static std::map<std::u16string, std::string> resources;
-    return resources;
 }
 
 // The one control that has the focus, as a window system keeps it. Plain pointer: it outlives
@@ -85,12 +80,22 @@ public:
 
 class NullMemo final : public NullControl<MemoImpl> {
 public:
-    TStrings& Lines() override { return m_lines; }
+    NullMemo() = default;
+
+    std::size_t TextLength() const override { return m_text.size(); }
+    void ReadText(const TextReader& read) const override {
+        if (!m_text.empty()) read(m_text);
+    }
+    std::u16string TextEnd(std::size_t count) const override {
+        return m_text.substr(m_text.size() - std::min(count, m_text.size()));
+    }
+    void SetText(std::u16string_view text) override { m_text = text; }
+    void AppendText(std::u16string_view text) override { m_text += text; }
     void SetScrollBars(TScrollStyle scrollBars) override { Control.ScrollBars = scrollBars; }
     void SetWordWrap(bool wordWrap) override { Control.WordWrap = wordWrap; }
 
 private:
-    TextLines m_lines;
+    std::u16string m_text;
 };
 
 class NullForm final : public NullControl<FormImpl> {
@@ -115,6 +120,9 @@ public:
         const ZeroHeightRule& rule = State().ZeroHeight;
         return rule ? rule(font) : DefaultZeroHeight(font);
     }
+    void SetTabSequence(std::span<ControlImpl* const> /*sequence*/) override {
+        // Tab is never pressed here; the first in the sequence gets the focus in Run.
+    }
 
     NativeForm Window;
 
@@ -138,12 +146,12 @@ public:
     int LogicalDpi() override { return State().Dpi; }
 
     std::string LoadResource(std::u16string_view name) override {
-        const auto found = Resources().find(ResourceKey(name));
-        if (found == Resources().end()) {
+        const std::optional<std::string_view> found = FindResource(name);
+        if (!found) {
             throw std::runtime_error("resource '" + Utf16ToUtf8(name, OnMalformed::Replace) +
                                      "' not found");
         }
-        return found->second;
+        return std::string(*found);
     }
 
     std::u16string ExecutableName() override { return State().Executable; }
@@ -163,11 +171,7 @@ public:
             }
         }
         if (const auto hook = State().RunHook) {
-            try {
-                hook(mainForm);
-            } catch (...) {
-                mainForm.Application().HandleException(std::current_exception());
-            }
+            DeliverEvent(mainForm.Application(), [&] { hook(mainForm); });
         }
     }
 
@@ -230,28 +234,21 @@ void Reset() {
 }
 
 void RegisterResource(std::u16string_view name, std::string_view bytes) {
-    Resources()[ResourceKey(name)] = std::string(bytes);
+    ui::RegisterResource(name, bytes);
 }
 
 void Press(TButton& button) {
-    TApplication& application = button.Parent().Application();
-    try {
-        button.Click();
-    } catch (...) {
-        application.HandleException(std::current_exception());
-    }
+    DeliverEvent(button.Parent().Application(), [&] { button.Click(); });
 }
 
 void Resize(TForm& form, int width, int height) {
-    try {
+    DeliverEvent(form.Application(), [&] {
         // The window takes the size, then tells the form.
         auto& window = dynamic_cast<NullForm&>(form.Impl());
         window.Window.ClientWidth = width;
         window.Window.ClientHeight = height;
         form.ClientResized(width, height);
-    } catch (...) {
-        form.Application().HandleException(std::current_exception());
-    }
+    });
 }
 
 NativeControl Native(const TControl& control) {

@@ -1,5 +1,21 @@
 // Win32Backend.cpp: the Win32 backend: factories for the native windows, resources, the event
 // loop with dialog-style keyboard navigation, and the error box.
+//
+// What this backend implements (the list a new backend's author works through):
+// - form: top-level window (WS_OVERLAPPEDWINDOW, taskbar button, MAINICON big and small),
+//   caption, background colour (named system colours mapped to COLOR_*), client size, the
+//   height of "0" in a font, the core's tab sequence as z-order (Win32Window.cpp)
+// - button: BUTTON control; a press (mouse, Space, Enter without Shift/Ctrl/Alt while focused)
+//   calls TButton::Click; Escape does nothing
+// - text box: multi-line EDIT (sunken edge, scroll bars, no wrap, Enter inserts a break, Tab
+//   and Shift+Tab leave it, no length limit) and its text primitives (EditBuffer.cpp)
+// - fonts: the core chooses the face (ChooseFont); GDI realises and describes it (Win32Fonts.cpp)
+// - Tab and Shift+Tab between controls, focus kept across deactivation
+// - the start-up show request (maximised, minimised without activation, else normal) and the
+//   first placement the core computes (FirstShowPosition) on the primary screen
+// - every window procedure runs inside DeliverEvent (the exception barrier)
+// - logical dpi, RCDATA resources, the executable's name, the error box (MessageBoxW)
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -70,25 +86,13 @@ int StartupShowCommand() noexcept {
 void PlaceForFirstShow(const TForm& form, HWND window) {
     RECT outer{};
     ::GetWindowRect(window, &outer);
-    TPoint place;
-    switch (form.Position()) {
-        case TPosition::poDesigned:
-            place = {form.Left(), form.Top()};
-            break;
-        case TPosition::poDefault:
-        case TPosition::poDefaultPosOnly:
-        case TPosition::poDefaultSizeOnly:
-            return;  // where the system put it
-        default:
-            // Every centred kind: on the whole primary screen, not its work area (with one
-            // window there is no other form to centre on).
-            place = CenteredPosition(
-                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
-                outer.right - outer.left, outer.bottom - outer.top,
-                ::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN));
-            break;
-    }
-    ::SetWindowPos(window, nullptr, place.X, place.Y, 0, 0,
+    const ScreenArea screen{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
+                            ::GetSystemMetrics(SM_XVIRTUALSCREEN),
+                            ::GetSystemMetrics(SM_YVIRTUALSCREEN)};
+    const std::optional<TPoint> place =
+        FirstShowPosition(form, screen, outer.right - outer.left, outer.bottom - outer.top);
+    if (!place) return;  // where the system put it
+    ::SetWindowPos(window, nullptr, place->X, place->Y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -156,7 +160,10 @@ public:
     void Run(TForm& mainForm, bool mainFormOnTaskBar) override {
         auto& window = static_cast<Win32Form&>(mainForm.Impl());
         const HWND handle = window.Handle();
-        if (handle == nullptr) return;
+        if (handle == nullptr) {
+            // Nothing could be shown: a failed start, never an empty success.
+            throw std::runtime_error("the main window has no native window to show");
+        }
         window.SetMain(true);
         m_mainWindow = handle;
         if (mainFormOnTaskBar) {

@@ -3,50 +3,57 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "FontChoice.h"
 #include "Win32Text.h"
 #include "ui/Text.h"
 
 namespace ui::win32 {
 namespace {
 
-// Faces whose every character takes the same width; a text box set in one of them shows
-// columns, so a stand-in must keep that property.
-constexpr std::array<std::u16string_view, 8> kFixedPitchFaces{
-    u"ＭＳ ゴシック", u"MS Gothic", u"ＭＳ 明朝", u"MS Mincho",
-    u"Courier New",   u"Courier",   u"Consolas",  u"Lucida Console"};
-
-// Stand-ins in order of preference: Japanese-capable gothics first, then Latin-only faces.
-constexpr std::array<std::u16string_view, 7> kFixedPitchStandIns{
-    u"IPAGothic",        u"IPAゴシック",     u"VL Gothic",  u"Noto Sans Mono CJK JP",
-    u"DejaVu Sans Mono", u"Liberation Mono", u"Courier New"};
-
-bool SameFace(std::u16string_view a, std::u16string_view b) noexcept {
-    return ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()),
-                                  static_cast<int>(a.size()),
-                                  reinterpret_cast<const wchar_t*>(b.data()),
-                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+BYTE GdiCharset(TFontCharset charset) noexcept {
+    switch (charset) {
+        case TFontCharset::Ansi:
+            return ANSI_CHARSET;
+        case TFontCharset::ShiftJis:
+            return SHIFTJIS_CHARSET;
+        case TFontCharset::Default:
+            break;
+    }
+    return DEFAULT_CHARSET;
 }
 
-bool IsFixedPitchFace(std::u16string_view face) noexcept {
-    return std::any_of(kFixedPitchFaces.begin(), kFixedPitchFaces.end(),
-                       [face](std::u16string_view known) { return SameFace(face, known); });
+int SystemColorIndex(TSystemColor color) noexcept {
+    switch (color) {
+        case TSystemColor::Window:
+            return COLOR_WINDOW;
+        case TSystemColor::WindowText:
+            return COLOR_WINDOWTEXT;
+        case TSystemColor::ButtonFace:
+            break;
+    }
+    return COLOR_BTNFACE;
 }
 
-LOGFONTW LogFontFor(const TFont& font, std::u16string_view face, BYTE charset) {
+LOGFONTW LogFontFor(const TFont& font, const FontRequest& request) {
     LOGFONTW logFont{};
     logFont.lfHeight = font.Height;
     logFont.lfWeight = (font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL;
     logFont.lfItalic = (font.Style & fsItalic) != 0 ? TRUE : FALSE;
     logFont.lfUnderline = (font.Style & fsUnderline) != 0 ? TRUE : FALSE;
     logFont.lfStrikeOut = (font.Style & fsStrikeOut) != 0 ? TRUE : FALSE;
-    logFont.lfCharSet = charset;
+    logFont.lfCharSet = GdiCharset(request.Charset);
     logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
     logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     logFont.lfQuality = DEFAULT_QUALITY;
-    logFont.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    logFont.lfPitchAndFamily =
+        request.AnyFixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_DONTCARE;
+    const std::u16string_view face = request.Face;
     std::copy(face.begin(), face.end(), logFont.lfFaceName);  // length checked by the caller
     return logFont;
 }
@@ -101,52 +108,63 @@ FontFacts DescribeFont(HFONT font) {
     return facts;
 }
 
+namespace {
+
+// Realises each request and keeps what it made, so the chosen font is not made twice.
+class GdiFontMatcher final : public FontMatcher {
+public:
+    explicit GdiFontMatcher(const TFont& font) : m_font(font) {}
+
+    FontMatch Match(const FontRequest& request) override {
+        FontHandle realized = Realize(LogFontFor(m_font, request));
+        const FontFacts facts = DescribeFont(realized.get());
+        m_made.push_back({request, std::move(realized)});
+        const bool covers = request.Charset != TFontCharset::Default &&
+                            facts.Charset == GdiCharset(request.Charset);
+        return FontMatch{facts.Face, facts.FixedPitch, covers};
+    }
+
+    FontHandle Take(const FontRequest& request) {
+        for (auto& [made, handle] : m_made) {
+            if (made == request && handle) return std::move(handle);
+        }
+        return Realize(LogFontFor(m_font, request));
+    }
+
+private:
+    const TFont& m_font;
+    std::vector<std::pair<FontRequest, FontHandle>> m_made;
+};
+
+}  // namespace
+
 FontHandle CreateUiFont(const TFont& font) {
     if (font.Name.size() >= LF_FACESIZE) {
         throw std::invalid_argument("font name \"" + Utf16ToUtf8(font.Name, OnMalformed::Replace) +
                                     "\" is longer than " + std::to_string(LF_FACESIZE - 1) +
                                     " characters");
     }
-    const BYTE charset = static_cast<BYTE>(font.Charset);
-    FontHandle asked = Realize(LogFontFor(font, font.Name, charset));
-    if (!IsFixedPitchFace(font.Name)) {
-        return asked;  // a proportional stand-in for a proportional face is fine
-    }
-    const FontFacts got = DescribeFont(asked.get());
-    // The face itself, or the system's own fixed-pitch choice for the asked script.
-    if (SameFace(got.Face, font.Name) ||
-        (got.FixedPitch && charset != DEFAULT_CHARSET && got.Charset == charset)) {
-        return asked;
-    }
-    for (const BYTE tryCharset : {charset, static_cast<BYTE>(DEFAULT_CHARSET)}) {
-        for (std::u16string_view standIn : kFixedPitchStandIns) {
-            FontHandle candidate = Realize(LogFontFor(font, standIn, tryCharset));
-            const FontFacts facts = DescribeFont(candidate.get());
-            if (facts.FixedPitch && SameFace(facts.Face, standIn)) return candidate;
-        }
-    }
-    LOGFONTW anyFixed = LogFontFor(font, u"", charset);
-    anyFixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    FontHandle fallback = Realize(anyFixed);
-    if (DescribeFont(fallback.get()).FixedPitch) return fallback;
-    return asked;
+    GdiFontMatcher matcher(font);
+    return matcher.Take(ChooseFont(font, matcher));
 }
 
 COLORREF ResolveColor(TColor color) noexcept {
-    if ((color & kSystemColor) != 0) {
-        return ::GetSysColor(static_cast<int>(color & 0xFFu));
+    if (const std::optional<TSystemColor> system = SystemColorOf(color)) {
+        return ::GetSysColor(SystemColorIndex(*system));
     }
-    return static_cast<COLORREF>(color & 0x00FFFFFFu);
+    const TRgb rgb = RgbOf(color);
+    return RGB(rgb.Red, rgb.Green, rgb.Blue);
 }
 
 HBRUSH BrushFor(TColor color, BrushHandle& owned) {
-    owned.reset();
-    if ((color & kSystemColor) != 0) {
-        if (HBRUSH shared = ::GetSysColorBrush(static_cast<int>(color & 0xFFu))) return shared;
-        return ::GetSysColorBrush(COLOR_BTNFACE);  // not an index of the colour table
+    if (const std::optional<TSystemColor> system = SystemColorOf(color)) {
+        owned.reset();
+        return ::GetSysColorBrush(SystemColorIndex(*system));
     }
-    owned.reset(::CreateSolidBrush(ResolveColor(color)));
-    if (!owned) throw std::runtime_error("cannot create a brush");
+    // Made before the old one goes: on failure the caller keeps a brush that still exists.
+    BrushHandle made(::CreateSolidBrush(ResolveColor(color)));
+    if (!made) throw std::runtime_error("cannot create a brush");
+    owned = std::move(made);
     return owned.get();
 }
 

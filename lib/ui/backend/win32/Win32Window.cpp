@@ -2,12 +2,12 @@
 #include "Win32Window.h"
 
 #include <algorithm>
-#include <climits>
 #include <stdexcept>
 #include <string>
 
 #include <commctrl.h>
 
+#include "Events.h"
 #include "Win32Text.h"
 #include "ui/Forms.h"
 
@@ -59,14 +59,11 @@ LRESULT CALLBACK ChildProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         child->Released();
         return ::DefSubclassProc(hwnd, message, wParam, lParam);
     }
-    try {
-        LRESULT result = 0;
-        if (child->Filter(message, wParam, lParam, result)) return result;
-    } catch (...) {
-        child->Form().Report(std::current_exception());
-        return 0;
-    }
-    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    LRESULT result = 0;
+    bool handled = true;  // an escaped exception counts as handled: the message is dropped
+    DeliverEvent(child->Form().Core().Application(),
+                 [&] { handled = child->Filter(message, wParam, lParam, result); });
+    return handled ? result : ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -108,12 +105,10 @@ LRESULT CALLBACK Win32Form::Procedure(HWND hwnd, UINT message, WPARAM wParam, LP
         static_cast<void>(self->m_handle.release());
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    try {
-        return self->OnMessage(hwnd, message, wParam, lParam);
-    } catch (...) {
-        self->Report(std::current_exception());
-        return 0;
-    }
+    LRESULT result = 0;
+    DeliverEvent(self->m_form.Application(),
+                 [&] { result = self->OnMessage(hwnd, message, wParam, lParam); });
+    return result;
 }
 
 LRESULT Win32Form::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -168,10 +163,6 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             break;
     }
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-void Win32Form::Report(std::exception_ptr error) const noexcept {
-    m_form.Application().HandleException(error);
 }
 
 void Win32Form::SetBounds(const TRect& bounds) {
@@ -234,6 +225,7 @@ void Win32Form::Register(ChildWindow& child) {
 
 void Win32Form::Unregister(ChildWindow& child) noexcept {
     std::erase(m_children, &child);
+    std::erase(m_tabSequence, &child);
     if (m_focusTarget == child.Handle()) m_focusTarget = nullptr;
 }
 
@@ -245,19 +237,18 @@ ChildWindow* Win32Form::FindChild(HWND handle) const noexcept {
     return ours && child->Handle() == handle ? child : nullptr;
 }
 
-void Win32Form::ArrangeTabOrder() {
-    std::vector<ChildWindow*> order;
-    for (ChildWindow* child : m_children) {
-        if (child->Handle() != nullptr) order.push_back(child);
+void Win32Form::SetTabSequence(std::span<ControlImpl* const> sequence) {
+    m_tabSequence.clear();
+    for (ControlImpl* control : sequence) {
+        if (auto* child = dynamic_cast<ChildWindow*>(control)) m_tabSequence.push_back(child);
     }
-    // Unset tab orders (negative) follow the set ones, in creation order.
-    std::stable_sort(order.begin(), order.end(), [](const ChildWindow* a, const ChildWindow* b) {
-        const int keyA = a->TabOrderValue() < 0 ? INT_MAX : a->TabOrderValue();
-        const int keyB = b->TabOrderValue() < 0 ? INT_MAX : b->TabOrderValue();
-        return keyA < keyB;
-    });
+    ArrangeTabOrder();
+}
+
+void Win32Form::ArrangeTabOrder() {
     HWND after = HWND_TOP;
-    for (ChildWindow* child : order) {
+    for (const ChildWindow* child : m_tabSequence) {
+        if (child->Handle() == nullptr) continue;
         ::SetWindowPos(child->Handle(), after, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
         after = child->Handle();
@@ -324,12 +315,6 @@ void Win32Child<Base>::SetFont(const TFont& font) {
     m_font = std::move(realized);  // the old font goes only once the control has let go of it
 }
 
-template <class Base>
-void Win32Child<Base>::SetTabOrder(int order) {
-    m_tabOrder = order;
-    m_parent.ArrangeTabOrder();
-}
-
 template class Win32Child<ButtonImpl>;
 template class Win32Child<MemoImpl>;
 
@@ -368,7 +353,7 @@ Win32Memo::Win32Memo(TMemo& /*memo*/, Win32Form& parent)
 Win32Memo::~Win32Memo() {
     m_parent.Unregister(*this);
     Discard();  // while this is still a memo: WM_DESTROY takes the text buffer back
-    m_lines.Attach(nullptr);
+    m_text.Attach(nullptr);
 }
 
 DWORD Win32Memo::Style() const noexcept {
@@ -393,7 +378,7 @@ void Win32Memo::Create() {
     if (handle == nullptr) throw CreationError("a text box");
     Adopt(handle);
     ::SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);  // 0: as long as memory allows
-    m_lines.Attach(handle);
+    m_text.Attach(handle);
 }
 
 void Win32Memo::Recreate() {
@@ -403,12 +388,12 @@ void Win32Memo::Recreate() {
                               (Style() & (WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL))) {
         return;
     }
-    const std::u16string text = m_lines.Text();
+    const std::u16string text = win32::ReadText(Handle());
     const bool hadFocus = Focused();
     Discard();
-    m_lines.Attach(nullptr);
+    m_text.Attach(nullptr);
     Create();
-    if (!text.empty()) m_lines.SetText(text);
+    if (!text.empty()) m_text.Set(text);
     m_parent.ArrangeTabOrder();
     if (hadFocus) ::SetFocus(Handle());
 }
@@ -431,7 +416,7 @@ void Win32Memo::SetFont(const TFont& font) {
 
 void Win32Memo::Released() noexcept {
     Win32Child::Released();
-    m_lines.Attach(nullptr);
+    m_text.Attach(nullptr);
 }
 
 void Win32Memo::PrepareColors(HDC dc) const noexcept {
@@ -440,7 +425,7 @@ void Win32Memo::PrepareColors(HDC dc) const noexcept {
 
 bool Win32Memo::Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_DESTROY) {
-        m_lines.ReleaseBuffer();
+        m_text.ReleaseBuffer();
         return false;
     }
     if (message != WM_GETDLGCODE) return false;

@@ -2,13 +2,14 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
 #include <windows.h>
 
 #include "Backend.h"
-#include "EditLines.h"
+#include "EditBuffer.h"
 #include "Win32Fonts.h"
 
 namespace ui::win32 {
@@ -31,7 +32,6 @@ public:
     virtual ~ChildWindow() = default;
 
     virtual HWND Handle() const noexcept = 0;
-    virtual int TabOrderValue() const noexcept = 0;
     /// A WM_COMMAND notification sent by this child to the form.
     virtual void Notify(WORD code) = 0;
     /// A message for the child, before the control's own procedure; true when handled.
@@ -63,13 +63,15 @@ public:
     void SetColor(TColor color) override;
     void SetClientSize(int width, int height) override;
     int ZeroHeight(const TFont& font) override;
+    void SetTabSequence(std::span<ControlImpl* const> sequence) override;
 
     /// A control id for a new child window, clear of the ids the dialog manager sends.
     int ReserveId() noexcept { return m_nextId++; }
     /// Child windows register for command routing and tab order.
     void Register(ChildWindow& child);
     void Unregister(ChildWindow& child) noexcept;
-    /// Puts the children's windows in z-order by tab order: tab navigation follows z-order.
+    /// Puts the children's windows in z-order by the tab sequence: tab navigation follows
+    /// z-order. Again after a child's window was made anew.
     void ArrangeTabOrder();
     /// Gives `child` the focus now, or when the window is next activated.
     void FocusChild(HWND child);
@@ -77,9 +79,6 @@ public:
     void RestoreFocus();
     /// The child window registered under `handle`, or nullptr.
     ChildWindow* FindChild(HWND handle) const noexcept;
-
-    /// Hands an exception caught in a window procedure to the application.
-    void Report(std::exception_ptr error) const noexcept;
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -89,6 +88,7 @@ private:
     BrushHandle m_ownedBrush;
     HBRUSH m_brush = nullptr;
     std::vector<ChildWindow*> m_children;
+    std::vector<ChildWindow*> m_tabSequence;
     HWND m_focusTarget = nullptr;
     int m_nextId = 100;  // IDOK and IDCANCEL come from the dialog manager, not from a child
     bool m_main = false;
@@ -102,14 +102,13 @@ template <class Base>
 class Win32Child : public Base, public ChildWindow {
 public:
     HWND Handle() const noexcept override { return m_handle.get(); }
-    int TabOrderValue() const noexcept override { return m_tabOrder; }
     Win32Form& Form() const noexcept override { return m_parent; }
     void Released() noexcept override { static_cast<void>(m_handle.release()); }
     bool Filter(UINT, WPARAM, LPARAM, LRESULT&) override { return false; }
 
     void SetBounds(const TRect& bounds) override;
     void SetFont(const TFont& font) override;
-    void SetTabOrder(int order) override;
+    void SetTabOrder(int /*order*/) override {}  // the form applies the core's tab sequence
     void SetFocus() override { m_parent.FocusChild(Handle()); }
     bool Focused() const override { return Handle() != nullptr && ::GetFocus() == Handle(); }
 
@@ -123,7 +122,6 @@ protected:
 
     Win32Form& m_parent;
     int m_id = 0;
-    int m_tabOrder = -1;
     TRect m_bounds;
     FontHandle m_font;  // outlives the window that uses it
     WindowHandle m_handle;
@@ -144,7 +142,11 @@ class Win32Memo final : public Win32Child<MemoImpl> {
 public:
     Win32Memo(TMemo& memo, Win32Form& parent);
     ~Win32Memo() override;
-    TStrings& Lines() override { return m_lines; }
+    std::size_t TextLength() const override { return m_text.Length(); }
+    void ReadText(const TextReader& read) const override { m_text.Read(read); }
+    std::u16string TextEnd(std::size_t count) const override { return m_text.End(count); }
+    void SetText(std::u16string_view text) override { m_text.Set(text); }
+    void AppendText(std::u16string_view text) override { m_text.Append(text); }
     void SetScrollBars(TScrollStyle scrollBars) override;
     void SetWordWrap(bool wordWrap) override;
     void SetFont(const TFont& font) override;
@@ -162,7 +164,7 @@ private:
     TScrollStyle m_scrollBars = TScrollStyle::ssNone;
     bool m_wordWrap = true;
     COLORREF m_textColor;
-    EditLines m_lines;
+    EditBuffer m_text;
 };
 
 }  // namespace ui::win32

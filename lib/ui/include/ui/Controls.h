@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ class ControlImpl;
 class ButtonImpl;
 class MemoImpl;
 class FormImpl;
+class MemoLines;
 class TApplication;
 class TForm;
 
@@ -38,7 +40,23 @@ inline constexpr TColor clWindowText = kSystemColor | 8;
 inline constexpr TColor clBtnFace = kSystemColor | 15;
 inline constexpr TColor clWindow = kSystemColor | 5;
 
-/// Character sets by their GDI numbers (names differ from the GDI macros on purpose).
+/// The system colours the layer knows by name; each backend maps them to its platform's own.
+/// The numbers are the values stored with kSystemColor.
+enum class TSystemColor : std::uint8_t { Window = 5, WindowText = 8, ButtonFace = 15 };
+/// The named system colour that `color` stands for; empty for an RGB colour. A system colour of
+/// another number is a button face, the form's default.
+std::optional<TSystemColor> SystemColorOf(TColor color) noexcept;
+/// Red, green and blue of an RGB colour (0x00BBGGRR).
+struct TRgb {
+    std::uint8_t Red = 0;
+    std::uint8_t Green = 0;
+    std::uint8_t Blue = 0;
+    bool operator==(const TRgb&) const = default;
+};
+TRgb RgbOf(TColor color) noexcept;
+
+/// Character sets a font may ask for. The stored numbers are those of the form description
+/// (GDI's); each backend maps the names to its platform's own notion of a script.
 enum class TFontCharset : std::uint8_t { Ansi = 0, Default = 1, ShiftJis = 128 };
 
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -173,6 +191,7 @@ public:
 
 private:
     std::unique_ptr<MemoImpl> m_impl;
+    std::unique_ptr<MemoLines> m_lines;  // over m_impl: declared after it, so it goes first
     TScrollStyle m_scrollBars = TScrollStyle::ssNone;
     bool m_wordWrap = true;
 };

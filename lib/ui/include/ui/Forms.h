@@ -55,7 +55,10 @@ public:
     /// Takes ownership of `control`, which must have been created with this form as its parent.
     TControl& AdoptControl(std::unique_ptr<TControl> control);
     const std::vector<std::unique_ptr<TControl>>& Controls() const noexcept { return m_controls; }
-    /// The control that gets the focus first: lowest TabOrder.
+    /// The controls in the order Tab visits them: by TabOrder, controls without one (negative)
+    /// after all that have one, in the order they were added.
+    std::vector<TControl*> TabSequence() const;
+    /// The control that gets the focus first: the first of TabSequence.
     TControl* FirstInTabOrder() const;
 
     /// Called once all stored properties are read: scales to the screen and lays out children.
@@ -68,6 +71,8 @@ public:
 private:
     friend class TControl;
     void ArrangeControls();
+    // Hands the backend the new TabSequence.
+    void TabOrderChanged();
 
     TApplication& m_application;
     // Declared before m_controls: members die in reverse order, so children go first.

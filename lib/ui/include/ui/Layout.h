@@ -2,6 +2,8 @@
 // a window; shared by the core and the backends so they all round the same way.
 #pragma once
 
+#include <optional>
+
 #include "ui/Controls.h"
 
 namespace ui {
@@ -39,5 +41,22 @@ struct TPoint {
 ///     CenteredPosition(1024, 768, 330, 207, 0, 0) == TPoint{347, 280}
 TPoint CenteredPosition(int screenWidth, int screenHeight, int outerWidth, int outerHeight,
                         int desktopLeft, int desktopTop) noexcept;
+
+/// The primary screen as a whole (not its work area) and the desktop's top-left corner, which
+/// lies left of or above the primary screen when other screens do.
+struct ScreenArea {
+    int Width = 0;
+    int Height = 0;
+    int DesktopLeft = 0;
+    int DesktopTop = 0;
+};
+
+class TForm;
+
+/// Where `form`, whose outer size is `outerWidth` x `outerHeight`, goes when it is first shown:
+/// its stored Left/Top for poDesigned, centred on the primary screen for every centred kind,
+/// nothing (where the system puts it) for the poDefault kinds. Later showings keep their place.
+std::optional<TPoint> FirstShowPosition(const TForm& form, const ScreenArea& screen, int outerWidth,
+                                        int outerHeight) noexcept;
 
 }  // namespace ui

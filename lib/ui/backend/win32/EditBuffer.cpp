@@ -1,7 +1,7 @@
-// EditLines.cpp: TStrings over a multi-line EDIT control. Reads the control's own buffer in
+// EditBuffer.cpp: the text of a multi-line EDIT control. Reads the control's own buffer in
 // place: a copy of a long text costs more than searching it (fresh memory for every copy), and
 // line-by-line messages walk the control's line list from the top each time (O(N^2) in all).
-#include "EditLines.h"
+#include "EditBuffer.h"
 
 #include <algorithm>
 #include <memory>
@@ -77,24 +77,6 @@ private:
     std::size_t m_copied;
 };
 
-// An EDIT control cannot hold U+0000: it would cut the text there without a word.
-void RejectNul(std::u16string_view text, const char* what) {
-    const std::size_t nul = text.find(u'\0');
-    if (nul != std::u16string_view::npos) {
-        throw std::invalid_argument(std::string("the text box cannot hold U+0000: ") + what +
-                                    " has one at position " + std::to_string(nul));
-    }
-}
-
-void ExpectLength(HWND edit, std::size_t expected, const char* what) {
-    const std::size_t actual = TextLength(edit);
-    if (actual != expected) {
-        throw std::runtime_error(std::string("the text box did not take ") + what + ": it holds " +
-                                 std::to_string(actual) + " characters, expected " +
-                                 std::to_string(expected));
-    }
-}
-
 }  // namespace
 
 std::u16string ReadText(HWND edit) {
@@ -103,12 +85,12 @@ std::u16string ReadText(HWND edit) {
     return text;
 }
 
-void EditLines::Attach(HWND edit) noexcept {
+void EditBuffer::Attach(HWND edit) noexcept {
     m_edit = edit;
     m_bufferLent = false;
 }
 
-void EditLines::ReleaseBuffer() noexcept {
+void EditBuffer::ReleaseBuffer() noexcept {
     if (m_edit == nullptr || !m_bufferLent) return;
     m_bufferLent = false;
     // The documented hand-over: give the control a new (empty) buffer, then free the old one.
@@ -123,52 +105,39 @@ void EditLines::ReleaseBuffer() noexcept {
 }
 
 template <class Use>
-auto EditLines::WithText(Use&& use) const {
+auto EditBuffer::WithText(Use&& use) const {
     const BorrowedText borrowed(m_edit, m_bufferLent);
     if (borrowed.Valid()) return use(borrowed.View());
     const CopiedText copied(m_edit);
     return use(copied.View());
 }
 
-int EditLines::Count() const {
-    return WithText(CountLines);
+std::size_t EditBuffer::Length() const {
+    return TextLength(m_edit);
 }
 
-std::u16string EditLines::Get(int index) const {
-    return WithText([index](std::u16string_view text) { return LineOf(text, index); });
-}
-
-int EditLines::IndexOf(std::u16string_view line) const {
-    return WithText([line](std::u16string_view text) { return FindLine(text, line); });
-}
-
-void EditLines::Clear() {
-    ::SendMessageW(m_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    ExpectLength(m_edit, 0, "the empty text");
-}
-
-void EditLines::Add(std::u16string_view line) {
-    RejectNul(line, "the line");
-    const std::size_t length = TextLength(m_edit);
-    // TextToAppend decides from how the text ends: its last two characters are enough.
-    const std::u16string ending = WithText([](std::u16string_view text) {
-        return std::u16string(text.substr(text.size() - std::min<std::size_t>(text.size(), 2)));
+void EditBuffer::Read(const TextReader& read) const {
+    WithText([&read](std::u16string_view text) {
+        if (!text.empty()) read(text);
     });
-    const std::u16string insert = TextToAppend(ending, line);
-    ::SendMessageW(m_edit, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
-    ::SendMessageW(m_edit, EM_REPLACESEL, FALSE, TextParam(insert));  // FALSE: no undo record
-    ExpectLength(m_edit, length + insert.size(), "the new line");
 }
 
-std::u16string EditLines::Text() const {
-    return ReadText(m_edit);
+std::u16string EditBuffer::End(std::size_t count) const {
+    return WithText([count](std::u16string_view text) {
+        return std::u16string(text.substr(text.size() - std::min(text.size(), count)));
+    });
 }
 
-void EditLines::SetText(std::u16string_view text) {
-    RejectNul(text, "the text");
+void EditBuffer::Set(std::u16string_view text) {
     const std::u16string copy(text);  // the control wants it NUL-terminated
     ::SendMessageW(m_edit, WM_SETTEXT, 0, TextParam(copy));
-    ExpectLength(m_edit, copy.size(), "the text");
+}
+
+void EditBuffer::Append(std::u16string_view text) {
+    const std::u16string insert(text);
+    const auto length = static_cast<WPARAM>(TextLength(m_edit));
+    ::SendMessageW(m_edit, EM_SETSEL, length, static_cast<LPARAM>(length));
+    ::SendMessageW(m_edit, EM_REPLACESEL, FALSE, TextParam(insert));  // FALSE: no undo record
 }
 
 }  // namespace ui::win32

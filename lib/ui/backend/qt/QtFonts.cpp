@@ -1,0 +1,111 @@
+// QtFonts.cpp: font requests realised through fontconfig, fixed pitch measured, and the colour
+// roles.
+#include "QtFonts.h"
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+
+#include "QtText.h"
+
+namespace ui::qt {
+namespace {
+
+// Large enough that advances differing by a fraction of a pixel at the sizes used still differ.
+constexpr int kProbePixels = 64;
+
+// Every character a table of formatted numbers uses: its columns line up when these all
+// advance alike.
+constexpr std::u16string_view kTableCharacters =
+    u"0123456789%- abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+QFont RequestedFont(const FontRequest& request) {
+    if (request.AnyFixedPitch) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font;
+    font.setFamily(ToQString(request.Face));
+    return font;
+}
+
+bool AdvancesAlike(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const qreal first = metrics.horizontalAdvance(QChar(kTableCharacters.front()));
+    for (const char16_t c : kTableCharacters) {
+        if (std::abs(metrics.horizontalAdvance(QChar(c)) - first) > 0.01) return false;
+    }
+    return first > 0;
+}
+
+std::optional<QFontDatabase::WritingSystem> ScriptOf(TFontCharset charset) noexcept {
+    switch (charset) {
+        case TFontCharset::Ansi:
+            return QFontDatabase::Latin;
+        case TFontCharset::ShiftJis:
+            return QFontDatabase::Japanese;
+        case TFontCharset::Default:
+            break;
+    }
+    return std::nullopt;  // no script asked for: nothing to cover
+}
+
+}  // namespace
+
+FontMatch QtFontMatcher::Match(const FontRequest& request) {
+    QFont font = RequestedFont(request);
+    font.setPixelSize(kProbePixels);
+    const QString family = QFontInfo(font).family();
+    FontMatch match;
+    match.Face = FromQString(family);
+    match.FixedPitch = AdvancesAlike(font);
+    const std::optional<QFontDatabase::WritingSystem> script = ScriptOf(request.Charset);
+    match.CoversCharset = script && QFontDatabase::writingSystems(family).contains(*script);
+    return match;
+}
+
+QFont FontFor(const TFont& font) {
+    QtFontMatcher matcher;
+    QFont result = RequestedFont(ChooseFont(font, matcher));
+    if (font.Height < 0) {
+        result.setPixelSize(-font.Height);
+    } else if (font.Height > 0) {
+        // A positive height is the whole cell, ascent and descent: find the size that fills it.
+        result.setPixelSize(font.Height);
+        const int cell = QFontMetrics(result).height();
+        if (cell > 0 && cell != font.Height) {
+            result.setPixelSize(std::max(
+                1, static_cast<int>(
+                       std::lround(static_cast<double>(font.Height) * font.Height / cell))));
+        }
+    }
+    result.setBold((font.Style & fsBold) != 0);
+    result.setItalic((font.Style & fsItalic) != 0);
+    result.setUnderline((font.Style & fsUnderline) != 0);
+    result.setStrikeOut((font.Style & fsStrikeOut) != 0);
+    return result;
+}
+
+QPalette::ColorRole RoleOf(TSystemColor color) noexcept {
+    switch (color) {
+        case TSystemColor::Window:
+            return QPalette::Base;  // the background of text boxes
+        case TSystemColor::WindowText:
+            return QPalette::Text;
+        case TSystemColor::ButtonFace:
+            break;
+    }
+    return QPalette::Button;
+}
+
+QColor ColorOf(TColor color, const QPalette& palette) {
+    if (const std::optional<TSystemColor> system = SystemColorOf(color)) {
+        return palette.color(RoleOf(*system));
+    }
+    const TRgb rgb = RgbOf(color);
+    return QColor(rgb.Red, rgb.Green, rgb.Blue);
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,31 @@
+// QtFonts.h: fonts and colours of the Qt backend: the face the core chooses, realised as a
+// QFont, and the layer's colours as palette colours.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+#include "FontChoice.h"
+#include "ui/Controls.h"
+
+namespace ui::qt {
+
+/// Realises font requests and describes what fontconfig made of them. Fixed pitch is measured,
+/// not asked: QFontInfo::fixedPitch() is false for faces of "dual" spacing (IPAGothic), whose
+/// half-width characters all advance alike.
+class QtFontMatcher final : public FontMatcher {
+public:
+    FontMatch Match(const FontRequest& request) override;
+};
+
+/// The font a control gets for `font`: the face ChooseFont decides, at the height in pixels
+/// (device-independent: Qt scales by the screen's pixel ratio itself), with the style.
+QFont FontFor(const TFont& font);
+
+/// The palette role that stands for a named system colour.
+QPalette::ColorRole RoleOf(TSystemColor color) noexcept;
+/// `color` as a colour of `palette` (system colours) or as it is (RGB).
+QColor ColorOf(TColor color, const QPalette& palette);
+
+}  // namespace ui::qt

@@ -1,0 +1,47 @@
+// FontChoice.h: which face a control really gets. A face known to be fixed-pitch (a table in a
+// text box needs its columns) is checked on the platform and, where it is missing, replaced by a
+// fixed-pitch stand-in, a Japanese-capable gothic before Latin-only faces.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ui/Controls.h"
+
+namespace ui {
+
+/// One face to try.
+struct FontRequest {
+    std::u16string Face;  ///< empty with AnyFixedPitch: whatever fixed-pitch face the system has
+    TFontCharset Charset = TFontCharset::Default;
+    bool AnyFixedPitch = false;
+    bool operator==(const FontRequest&) const = default;
+};
+
+/// What the platform made of a request.
+struct FontMatch {
+    std::u16string Face;
+    /// Every character the program writes advances by the same width.
+    bool FixedPitch = false;
+    /// The face covers the requested character set's script.
+    bool CoversCharset = false;
+};
+
+/// The platform side: realises a request and describes the result.
+class FontMatcher {
+public:
+    virtual ~FontMatcher() = default;
+    virtual FontMatch Match(const FontRequest& request) = 0;
+};
+
+/// True for the well-known fixed-pitch faces (ASCII and full-width letters compared without case).
+bool IsFixedPitchFace(std::u16string_view face) noexcept;
+/// Face names compared as the system compares them: without case.
+bool SameFace(std::u16string_view a, std::u16string_view b) noexcept;
+
+/// The request that gives `font` its face: the face itself when it is proportional, present, or
+/// the system's own fixed-pitch choice for the asked script; else the first fixed-pitch
+/// stand-in that is present; else any fixed-pitch face; else the face as asked.
+FontRequest ChooseFont(const TFont& font, FontMatcher& matcher);
+
+}  // namespace ui

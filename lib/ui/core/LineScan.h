@@ -1,0 +1,83 @@
+// LineScan.h: splits a text that arrives in pieces into lines as a multi-line text box does: a
+// line ends at CR LF only (a lone CR or LF belongs to its line), and the empty place after a
+// final line break is not a line. A line that spans pieces is put together; others are viewed
+// where they lie.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "LocaleCompareDetail.h"
+#include "ui/Strings.h"
+
+namespace ui::detail {
+
+class LineScanner {
+public:
+    /// Feeds the next piece and calls `visit(line, index)` for every line it completes, until
+    /// `visit` returns true; returns false once it has (the scan is over).
+    template <class Visit>
+    bool Feed(std::u16string_view piece, Visit& visit) {
+        return Scan(piece, visit, false);
+    }
+
+    /// Feeds the last piece (may be empty) and ends the text: its unfinished last line, if any,
+    /// is a line too. Lines that lie wholly in `piece` are viewed there. Returns false when
+    /// `visit` stopped the scan.
+    template <class Visit>
+    bool Finish(Visit& visit, std::u16string_view piece = {}) {
+        return Scan(piece, visit, true);
+    }
+
+    /// Lines seen so far.
+    int Count() const noexcept { return m_index; }
+
+private:
+    template <class Visit>
+    bool Scan(std::u16string_view piece, Visit& visit, bool last) {
+        std::u16string_view text = piece;
+        if (!m_carry.empty()) {
+            m_carry.append(piece);
+            text = m_carry;
+        }
+        std::size_t begin = 0;
+        for (std::size_t at = text.find(u'\r'); at != std::u16string_view::npos;
+             at = text.find(u'\r', at + 1)) {
+            if (at + 1 == text.size()) break;  // the next piece decides
+            if (text[at + 1] != u'\n') continue;
+            if (visit(text.substr(begin, at - begin), m_index++)) return false;
+            begin = at + kLineBreak.size();
+            at = begin - 1;
+        }
+        if (last) {
+            const bool stopped = begin < text.size() && visit(text.substr(begin), m_index++);
+            m_carry.clear();
+            return !stopped;
+        }
+        std::u16string rest(text.substr(begin));  // may view m_carry itself: copy first
+        m_carry = std::move(rest);
+        return true;
+    }
+
+    std::u16string m_carry;  // the start of a line whose end has not arrived yet
+    int m_index = 0;
+};
+
+/// Tells whether a line equals `line` under LocaleEqualsIgnoreCase, with the shortcut for
+/// printable ASCII decided once for the wanted line rather than per line.
+class LineMatcher {
+public:
+    explicit LineMatcher(std::u16string_view line)
+        : m_line(line), m_ascii(IsPrintableAscii(line)) {}
+    bool operator()(std::u16string_view candidate) const {
+        if (candidate == m_line) return true;
+        if (m_ascii && IsPrintableAscii(candidate)) return AsciiEqualsIgnoreCase(candidate, m_line);
+        return FullLocaleEqualsIgnoreCase(candidate, m_line);
+    }
+
+private:
+    std::u16string_view m_line;
+    bool m_ascii;
+};
+
+}  // namespace ui::detail

@@ -1,0 +1,151 @@
+// MemoLines.cpp: TStrings over a memo backend's text primitives (see MemoLines.h).
+#include "MemoLines.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "Events.h"
+#include "LineScan.h"
+
+namespace ui {
+namespace {
+
+// A text box cannot hold U+0000 (a native control would cut the text there without a word).
+void RejectNul(std::u16string_view text, const char* what) {
+    const std::size_t nul = text.find(u'\0');
+    if (nul != std::u16string_view::npos) {
+        throw std::invalid_argument(std::string("the text box cannot hold U+0000: ") + what +
+                                    " has one at position " + std::to_string(nul));
+    }
+}
+
+void ExpectLength(const MemoImpl& memo, std::size_t expected, const char* what) {
+    const std::size_t actual = memo.TextLength();
+    if (actual != expected) {
+        throw std::runtime_error(std::string("the text box did not take ") + what + ": it holds " +
+                                 std::to_string(actual) + " characters, expected " +
+                                 std::to_string(expected));
+    }
+}
+
+}  // namespace
+
+template <class Visit>
+int MemoLines::Scan(Visit&& visit) const {
+    int found = -1;
+    auto stopAt = [&](std::u16string_view line, int index) {
+        if (!visit(line, index)) return false;
+        found = index;
+        return true;
+    };
+    detail::LineScanner scanner;
+    bool going = true;
+    m_memo.ReadText([&](std::u16string_view piece) {
+        going = scanner.Feed(piece, stopAt);
+        return going;
+    });
+    if (going) scanner.Finish(stopAt);
+    return found;
+}
+
+int MemoLines::Count() const {
+    int count = 0;
+    Scan([&](std::u16string_view, int) {
+        ++count;
+        return false;
+    });
+    return count;
+}
+
+std::u16string MemoLines::Get(int index) const {
+    std::u16string found;
+    const int at = index < 0 ? -1 : Scan([&](std::u16string_view line, int i) {
+        if (i != index) return false;
+        found = line;
+        return true;
+    });
+    if (at < 0) {
+        throw std::out_of_range("line index " + std::to_string(index) + " out of range (" +
+                                std::to_string(Count()) + " lines)");
+    }
+    return found;
+}
+
+int MemoLines::IndexOf(std::u16string_view line) const {
+    const bool inEvent = EventScope::Active();
+    if (inEvent && m_lookup.Generation == EventScope::Generation() && m_lookup.Line == line &&
+        m_lookup.Length == m_memo.TextLength()) {
+        return m_lookup.Index;
+    }
+    const detail::LineMatcher matches(line);
+    int count = 0;
+    const int index = Scan([&](std::u16string_view candidate, int) {
+        ++count;
+        return matches(candidate);
+    });
+    if (inEvent) {
+        m_lookup = Lookup{EventScope::Generation(), std::u16string(line), index, count,
+                          m_memo.TextLength()};
+    }
+    return index;
+}
+
+bool MemoLines::Kept() const noexcept {
+    return m_lookup.Generation != 0 && EventScope::Active() &&
+           m_lookup.Generation == EventScope::Generation();
+}
+
+void MemoLines::Clear() {
+    const bool kept = Kept();
+    Forget();
+    m_memo.SetText(u"");
+    ExpectLength(m_memo, 0, "the empty text");
+    if (kept) {
+        // An empty text has no line at all, whichever was looked for.
+        m_lookup.Index = -1;
+        m_lookup.Count = 0;
+        m_lookup.Length = 0;
+        m_lookup.Generation = EventScope::Generation();
+    }
+}
+
+void MemoLines::Add(std::u16string_view line) {
+    RejectNul(line, "the line");
+    const std::size_t length = m_memo.TextLength();
+    // TextToAppend decides from how the text ends: its last two characters are enough.
+    const std::u16string insert = TextToAppend(m_memo.TextEnd(kLineBreak.size()), line);
+    const bool kept =
+        Kept() && m_lookup.Length == length && line.find(kLineBreak) == std::u16string_view::npos;
+    Forget();
+    m_memo.AppendText(insert);
+    ExpectLength(m_memo, length + insert.size(), "the new line");
+    if (kept) {
+        // The lines above stay as they were and `line` is one more: the kept answer holds, or
+        // becomes the new line when it is the first match.
+        if (m_lookup.Index < 0 && detail::LineMatcher(m_lookup.Line)(line)) {
+            m_lookup.Index = m_lookup.Count;
+        }
+        ++m_lookup.Count;
+        m_lookup.Length = length + insert.size();
+        m_lookup.Generation = EventScope::Generation();
+    }
+}
+
+std::u16string MemoLines::Text() const {
+    std::u16string text;
+    text.reserve(m_memo.TextLength());
+    m_memo.ReadText([&](std::u16string_view piece) {
+        text.append(piece);
+        return true;
+    });
+    return text;
+}
+
+void MemoLines::SetText(std::u16string_view text) {
+    RejectNul(text, "the text");
+    Forget();
+    m_memo.SetText(text);
+    ExpectLength(m_memo, text.size(), "the text");
+}
+
+}  // namespace ui

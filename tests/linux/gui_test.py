@@ -268,27 +268,29 @@ class Program:
             raise
 
     def _attach(self):
+        """Waits for the program on the accessibility bus and, unless `window_name` is None,
+        for its main window over X and AT-SPI."""
         pid = self.process.pid
+        self.app = self.window = self.xwindow = self.button = self.memo = None
 
         def found():
-            require(self.process.poll() is None,
+            require(self.running() or self.window_name is None,
                     "%s ended during start-up with exit code %s%s"
                     % (self.path, self.process.returncode, self.output_note()))
+            if self.app is None:
+                self.app = next((a for a in pyatspi.Registry.getDesktop(0)
+                                 if a is not None and a.get_process_id() == pid), None)
+            if self.app is None or self.window_name is None:
+                return self.app is not None
             windows = [w for w in self.x.windows_of(pid) if w.get_wm_name() == self.window_name]
-            if not windows:
+            self.window = next((w for w in self.app if w.name == self.window_name), None)
+            if not windows or self.window is None:
                 return False
             self.xwindow = windows[0]
-            for app in pyatspi.Registry.getDesktop(0):
-                if app is not None and app.get_process_id() == pid:
-                    self.app = app
-                    self.window = next((w for w in app if w.name == self.window_name), None)
-                    if self.window is None:
-                        return False
-                    self.button = find(self.window, pyatspi.ROLE_PUSH_BUTTON, "Button1")
-                    self.memo = find(self.window, pyatspi.ROLE_TEXT)
-                    return self.button is not None and (self.memo is not None or
-                                                        self.window_name != "Form1")
-            return False
+            self.button = find(self.window, pyatspi.ROLE_PUSH_BUTTON, "Button1")
+            self.memo = find(self.window, pyatspi.ROLE_TEXT)
+            return self.button is not None and (self.memo is not None or
+                                                self.window_name != "Form1")
 
         require(wait_until(found, 10), "%s shows no window %r over X and AT-SPI within 10 s%s"
                 % (self.path, self.window_name, self.output_note()))
@@ -701,41 +703,62 @@ def title_for(path):
     return name[:1] + name[1:].lower()
 
 
+def alert(p):
+    return next((w for w in p.app if w.getRole() == pyatspi.ROLE_ALERT), None)
+
+
+def check_error_box(p, title, text, when):
+    """The layer's error box: a modal critical message box with one OK button, which it closes
+    with. `text` is the message or a check of it."""
+    require(wait_until(lambda: alert(p) is not None), when + ": no message box within 5 s")
+    box = alert(p)
+    expect_eq(box.name, title, when + ": message box title")
+    labels = [a.name for a in pyatspi.findAllDescendants(
+        box, lambda a: a.getRole() == pyatspi.ROLE_LABEL)]
+    if callable(text):
+        expect(len(labels) == 1 and text(labels[0]), when + ": message box text %r" % labels)
+    else:
+        expect_eq(labels, [text], when + ": message box text")
+    buttons = pyatspi.findAllDescendants(box, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    expect_eq([b.name for b in buttons], ["OK"], when + ": message box buttons")
+    xbox = [w for w in p.x.windows_of(p.process.pid) if w.get_wm_name() == box.name]
+    if expect_eq(len(xbox), 1, when + ": X windows titled %r" % box.name):
+        if p.xwindow is not None:
+            transient = p.x.prop(xbox[0], "WM_TRANSIENT_FOR")
+            expect(transient is not None and transient[0] == p.xwindow.id,
+                   when + ": the box should belong to the main window (WM_TRANSIENT_FOR)")
+        wm_state = [p.x.atom_name(a) for a in p.x.prop(xbox[0], "_NET_WM_STATE") or []]
+        expect("_NET_WM_STATE_MODAL" in wm_state,
+               when + ": the box should be modal; _NET_WM_STATE is %s" % wm_state)
+        expect_critical_icon(p, box, xbox[0], when)
+    require(buttons, "no button to close the box with")
+    buttons[0].queryAction().doAction(0)
+    require(wait_until(lambda: not p.running() or alert(p) is None),
+            when + ": the box did not close on OK")
+
+
 def case_exception_box(c):
-    """A handler that throws: a modal critical box per press, and the window goes on."""
-    with Program(c.x, c.program, window_name=c.argument or "ThrowingForm") as p:
+    """A handler that throws: the error box per press, and the window goes on."""
+    with Program(c.x, c.program, window_name="ThrowingForm") as p:
         for when in ("first press", "second press"):
             p.press_action()
-            box = None
-
-            def box_shown():
-                nonlocal box
-                box = next((w for w in p.app if w.getRole() == pyatspi.ROLE_ALERT), None)
-                return box is not None
-
-            require(wait_until(box_shown), when + ": no message box appeared within 5 s")
-            expect_eq(box.name, title_for(c.program), when + ": message box title")
-            labels = [a.name for a in pyatspi.findAllDescendants(
-                box, lambda a: a.getRole() == pyatspi.ROLE_LABEL)]
-            expect_eq(labels, ["Probe failure."], when + ": message box text")
-            buttons = pyatspi.findAllDescendants(box, lambda a: a.getRole() ==
-                                                 pyatspi.ROLE_PUSH_BUTTON)
-            expect_eq([b.name for b in buttons], ["OK"], when + ": message box buttons")
-            xbox = [w for w in p.x.windows_of(p.process.pid) if w.get_wm_name() == box.name]
-            if expect_eq(len(xbox), 1, when + ": X windows titled %r" % box.name):
-                transient = p.x.prop(xbox[0], "WM_TRANSIENT_FOR")
-                expect(transient is not None and transient[0] == p.xwindow.id,
-                       when + ": the box should belong to the main window (WM_TRANSIENT_FOR)")
-                wm_state = [p.x.atom_name(a) for a in p.x.prop(xbox[0], "_NET_WM_STATE") or []]
-                expect("_NET_WM_STATE_MODAL" in wm_state,
-                       when + ": the box should be modal; _NET_WM_STATE is %s" % wm_state)
-                expect_critical_icon(p, box, xbox[0], when)
-            require(buttons, "no button to close the box with")
-            buttons[0].queryAction().doAction(0)
-            require(wait_until(lambda: not box_shown()), when + ": the box did not close on OK")
+            check_error_box(p, title_for(c.program), "Probe failure.", when)
             expect(p.running(), when + ": the program should go on after the box")
         p.x.close(p.xwindow)
         expect_eq(p.wait_exit(10), 0, "exit code after the boxes")
+
+
+def case_form_error_box(c):
+    """A form description that fails to load: the error box, naming the resource and the line;
+    no window; exit code 1 once it is closed."""
+    with Program(c.x, c.program, window_name=None) as p:
+        title = title_for(c.program)
+        require(wait_until(lambda: alert(p) is not None), "no message box within 5 s")
+        expect_eq([w.get_wm_name() for w in p.x.windows_of(p.process.pid)], [title],
+                  "windows shown: the box alone")
+        check_error_box(p, title, lambda t: t.startswith("TTHROWINGFORM:") and t.endswith("."),
+                        "at start-up")
+        expect_eq(p.wait_exit(10), 1, "exit code")
 
 
 def expect_critical_icon(p, box, xbox, when):
@@ -793,6 +816,7 @@ CASES = {
     "Icon": case_icon,
     "Close": case_close,
     "ExceptionBox": case_exception_box,
+    "FormErrorBox": case_form_error_box,
     "Pose": case_pose,
 }
 

@@ -784,6 +784,7 @@ def case_pose(c):
     """Not a check: for the screenshot script. Two presses, the window grown until every line
     shows; prints "<window id> <pid>" and leaves the program running."""
     p = Program(c.x, c.program)
+    p.activate()  # as on a desktop: the window active, the button with the focus
     p.press_action()
     require(p.expect_text_soon(FIRST_PRESS, "first press"), "no table")
     p.press_action()

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "LineListCases.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
 #include "ui/Strings.h"
@@ -43,64 +44,9 @@ std::string ErrorOf(F&& call) {
     return "(no error)";
 }
 
-std::u16string Rows(int count) {
-    std::u16string text;
-    for (int i = 0; i < count; ++i) text += u"%d             12345               \r\n";
-    return text;
-}
-
-const std::u16string kSeparator(35, u'-');
-
-struct TextCase {
-    const char* name;
-    std::u16string text;
-    // Wine's control also breaks lines at a lone LF and drops the CR of CR CR LF; Windows
-    // breaks at CR LF only, as the line lists do. Such rows skip the control's own view.
-    bool wineViewDiffers = false;
-};
-
-// Texts a user can leave in the box: odd line breaks, no final break, long texts whose
-// separator sits near the top, at the end, or nowhere.
-std::vector<TextCase> Texts() {
-    std::vector<TextCase> texts = {
-        {"empty", u""},
-        {"start text", u"Memo1\r\n"},
-        {"no final line break", u"abc"},
-        {"empty last line", u"a\r\n\r\n"},
-        {"only a line break", u"\r\n"},
-        {"lone LF inside", u"a\nb", true},
-        {"ends with lone LF", u"a\n", true},
-        {"lone CR", u"a\rb\r"},
-        {"CR CR LF", u"a\r\r\nb", true},
-        {"LF then CR LF", u"a\n\r\n", true},
-        {"CR LF then LF", u"a\r\n\n", true},
-        {"separator first, no final break", kSeparator + u"\r\nx"},
-        {"separator with soft hyphen", kSeparator + u"\u00AD\r\n"},
-        {"case variants", u"ABC\r\nabc\r\n"},
-        {"long, separator on line 2", u"h\r\n" + kSeparator + u"\r\n" + Rows(3000)},
-        {"long, separator last, no break", Rows(3000) + kSeparator},
-        {"long, separator last", Rows(3000) + kSeparator + u"\r\n"},
-        {"long, no separator", Rows(3000)},
-    };
-    // A line break across the place where a partial read would stop.
-    for (const std::size_t before : {4094u, 4095u, 4096u}) {
-        texts.push_back({"line break near 4096",
-                         std::u16string(before, u'x') + u"\r\n" + kSeparator + u"\r\n" + Rows(10)});
-    }
-    return texts;
-}
-
-const std::vector<std::u16string> kNeedles = {kSeparator,
-                                              u"",
-                                              u"abc",
-                                              u"Memo1",
-                                              u"MEMO1",
-                                              u"x",
-                                              u"a",
-                                              u"b",
-                                              u"a\r",
-                                              u"h",
-                                              u"%d             12345               "};
+using testdata::kNeedles;
+using testdata::TextCase;
+using testdata::Texts;
 
 // Every answer of the text box against the in-memory list holding the same text.
 void CompareReads(const char* name, const ui::TStrings& box, const ui::TextLines& list) {

@@ -303,7 +303,8 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
 QtMemo::QtMemo(QtForm& parent) : QtChild(parent) {
     m_widget->setTabChangesFocus(true);
     m_widget->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    m_widget->setMaximumBlockCount(0);  // no limit on the text's length
+    // No limit on the text's length: the default. (Setting a block limit, even 0, also turns
+    // the document's undo off.)
     ApplyScrollBars();
 }
 

@@ -1,0 +1,80 @@
+// LineListCases.h: texts a user can leave in a text box and lines to look for in them: the table
+// every real text box's line list is checked against the in-memory list (ui::TextLines) with.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace testdata {
+
+inline std::u16string Rows(int count) {
+    std::u16string text;
+    for (int i = 0; i < count; ++i) text += u"%d             12345               \r\n";
+    return text;
+}
+
+inline const std::u16string kSeparator(35, u'-');
+
+struct TextCase {
+    const char* name;
+    std::u16string text;
+    // Wine's control also breaks lines at a lone LF and drops the CR of CR CR LF; Windows
+    // breaks at CR LF only, as the line lists do. Such rows skip the control's own view.
+    bool wineViewDiffers = false;
+    // A text box made of paragraphs (Qt's) breaks the line at a lone CR or LF too: the text it
+    // then holds, with CR LF breaks. Empty where it holds `text` itself.
+    std::u16string paragraphs = {};
+};
+
+// Texts a user can leave in the box: odd line breaks, no final break, long texts whose
+// separator sits near the top, at the end, or nowhere.
+inline std::vector<TextCase> Texts() {
+    std::vector<TextCase> texts = {
+        {"empty", u""},
+        {"start text", u"Memo1\r\n"},
+        {"no final line break", u"abc"},
+        {"empty last line", u"a\r\n\r\n"},
+        {"only a line break", u"\r\n"},
+        {"lone LF inside", u"a\nb", true, u"a\r\nb"},
+        {"ends with lone LF", u"a\n", true, u"a\r\n"},
+        {"lone CR", u"a\rb\r", false, u"a\r\nb\r\n"},
+        {"CR CR LF", u"a\r\r\nb", true, u"a\r\n\r\nb"},
+        {"LF then CR LF", u"a\n\r\n", true, u"a\r\n\r\n"},
+        {"CR LF then LF", u"a\r\n\n", true, u"a\r\n\r\n"},
+        {"separator first, no final break", kSeparator + u"\r\nx"},
+        {"separator with soft hyphen", kSeparator + u"\u00AD\r\n"},
+        {"case variants", u"ABC\r\nabc\r\n"},
+        {"long, separator on line 2", u"h\r\n" + kSeparator + u"\r\n" + Rows(3000)},
+        {"long, separator last, no break", Rows(3000) + kSeparator},
+        {"long, separator last", Rows(3000) + kSeparator + u"\r\n"},
+        {"long, no separator", Rows(3000)},
+        // A line longer than the pieces a control may be read in, below many short ones.
+        {"line of 70000 below many", Rows(40) + std::u16string(70000, u'x') + u"\r\n" + kSeparator},
+    };
+    // A line break across the place where a partial read would stop.
+    const struct {
+        const char* name;
+        std::size_t before;
+    } kNearBoundary[] = {
+        {"line break at 4094", 4094}, {"line break at 4095", 4095}, {"line break at 4096", 4096}};
+    for (const auto& row : kNearBoundary) {
+        texts.push_back({row.name, std::u16string(row.before, u'x') + u"\r\n" + kSeparator +
+                                       u"\r\n" + Rows(10)});
+    }
+    return texts;
+}
+
+inline const std::vector<std::u16string> kNeedles = {kSeparator,
+                                                     u"",
+                                                     u"abc",
+                                                     u"Memo1",
+                                                     u"MEMO1",
+                                                     u"x",
+                                                     u"a",
+                                                     u"b",
+                                                     u"a\r",
+                                                     u"h",
+                                                     u"%d             12345               "};
+
+}  // namespace testdata

@@ -1,0 +1,199 @@
+// QtMemoTest.cpp: the line list over a real QPlainTextEdit answers as the in-memory list does
+// for every text a user can leave in it, however the text got there; appends leave the caret
+// behind them and no undo step of their own, while the user's steps still undo.
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "LineListCases.h"
+#include "ui/Controls.h"
+#include "ui/Forms.h"
+#include "ui/QtBackend.h"
+#include "ui/Strings.h"
+#include "ui/Text.h"
+
+namespace {
+
+using testdata::TextCase;
+
+const std::vector<TextCase>& Cases() {
+    static const std::vector<TextCase> cases = testdata::Texts();
+    return cases;
+}
+
+// What a paragraph-based box holds once `row`'s text is put in it.
+const std::u16string& Held(const TextCase& row) {
+    return row.paragraphs.empty() ? row.text : row.paragraphs;
+}
+
+QString ToQ(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// `text` on one short line: breaks made visible, long texts cut.
+std::string Shown(std::u16string_view text) {
+    std::string shown;
+    for (const char c : ui::Utf16ToUtf8(text, ui::OnMalformed::Replace)) {
+        shown += c == '\r'   ? std::string("\\r")
+                 : c == '\n' ? std::string("\\n")
+                             : std::string(1, c);
+    }
+    return shown.size() > 70 ? shown.substr(0, 70) + "..." : shown;
+}
+
+template <class F>
+std::string ErrorOf(F&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+// The first answer in which the box differs from the in-memory list; empty when none does.
+std::string Difference(const ui::TStrings& box, const ui::TextLines& list) {
+    if (box.Text() != list.Text()) {
+        return "Text '" + Shown(box.Text()) + "', list '" + Shown(list.Text()) + "'";
+    }
+    if (box.Count() != list.Count()) {
+        return "Count " + std::to_string(box.Count()) + ", list " + std::to_string(list.Count());
+    }
+    for (int index = -1; index <= list.Count(); ++index) {
+        std::u16string fromBox;
+        std::u16string fromList;
+        const std::string boxError = ErrorOf([&] { fromBox = box.Get(index); });
+        const std::string listError = ErrorOf([&] { fromList = list.Get(index); });
+        if (fromBox != fromList || boxError != listError) {
+            return "Get(" + std::to_string(index) + ") '" + Shown(fromBox) + "' " + boxError +
+                   ", list '" + Shown(fromList) + "' " + listError;
+        }
+    }
+    for (const std::u16string& needle : testdata::kNeedles) {
+        if (box.IndexOf(needle) != list.IndexOf(needle)) {
+            return "IndexOf('" + Shown(needle) + "') " + std::to_string(box.IndexOf(needle)) +
+                   ", list " + std::to_string(list.IndexOf(needle));
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+class QtMemoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_form = std::make_unique<ui::TForm>(*ui::Application);
+        m_memo = &m_form->AddControl<ui::TMemo>();
+        m_memo->SetBounds({0, 31, 314, 137});
+        m_memo->SetScrollBars(ui::TScrollStyle::ssBoth);
+        m_memo->SetWordWrap(false);
+    }
+    void cleanup() { m_form.reset(); }
+
+    void linesAnswerAsTheInMemoryList_data() {
+        QTest::addColumn<int>("row");
+        for (std::size_t row = 0; row < Cases().size(); ++row) {
+            QTest::newRow(Cases()[row].name) << static_cast<int>(row);
+        }
+    }
+
+    void linesAnswerAsTheInMemoryList() {
+        QFETCH(int, row);
+        const TextCase& c = Cases()[static_cast<std::size_t>(row)];
+        ui::TStrings& box = m_memo->Lines();
+        QPlainTextEdit& edit = Edit();
+        ui::TextLines list(Held(c));
+
+        // Put there by the program. Where a lone CR or LF breaks the line, the box holds other
+        // text than it was given, and the line list says so.
+        const std::string setError = ErrorOf([&] { box.SetText(c.text); });
+        QVERIFY2((setError == "(no error)") == c.paragraphs.empty(), setError.c_str());
+        std::string difference = Difference(box, list);
+        QVERIFY2(difference.empty(), ("set: " + difference).c_str());
+
+        // Put there by the user: pasted over the whole text, one step to undo.
+        box.SetText(u"typed over");
+        edit.selectAll();
+        edit.insertPlainText(ToQ(c.text));
+        difference = Difference(box, list);
+        QVERIFY2(difference.empty(), ("pasted: " + difference).c_str());
+
+        for (const std::u16string_view line : {u"new", u"", u"x\r\ny"}) {
+            box.Add(line);
+            list.Add(line);
+            QVERIFY2(box.Text() == list.Text(),
+                     ("after Add('" + Shown(line) + "') '" + Shown(box.Text()) + "', list '" +
+                      Shown(list.Text()) + "'")
+                         .c_str());
+        }
+        const QTextCursor caret = edit.textCursor();
+        QVERIFY(!caret.hasSelection());
+        QCOMPARE(caret.position(), edit.document()->characterCount() - 1);
+
+        // Undo takes back the paste, never the appended lines.
+        edit.undo();
+        const std::u16string appended = list.Text().substr(Held(c).size());
+        QVERIFY2(box.Text() == u"typed over" + appended, Shown(box.Text()).c_str());
+        QVERIFY(!edit.document()->isUndoAvailable());
+
+        box.Clear();
+        QVERIFY(box.Text().empty());
+        QCOMPARE(box.Count(), 0);
+    }
+
+    // Keys typed by the user stay undoable, in steps, around the lines the program appends;
+    // the appended lines never undo.
+    void typingUndoesAroundAppendedLines() {
+        QWidget& window = ui::qt::WindowOf(*m_form);
+        window.resize(314, 168);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        m_memo->SetFocus();
+        ui::TStrings& box = m_memo->Lines();
+        box.SetText(u"Memo1\r\n");
+        QPlainTextEdit& edit = Edit();
+        edit.moveCursor(QTextCursor::End);
+
+        QTest::keyClicks(&edit, QStringLiteral("abc"));
+        box.Add(u"row 1");
+        box.Add(u"row 2");
+        QCOMPARE(ToQ(box.Text()), QStringLiteral("Memo1\r\nabc\r\nrow 1\r\nrow 2"));
+        QCOMPARE(edit.textCursor().position(), edit.document()->characterCount() - 1);
+
+        QTest::keySequence(&edit, QKeySequence::Undo);
+        QCOMPARE(ToQ(box.Text()), QStringLiteral("Memo1\r\n\r\nrow 1\r\nrow 2"));
+        QVERIFY(!edit.document()->isUndoAvailable());
+        QTest::keySequence(&edit, QKeySequence::Undo);  // nothing left: the lines stay
+        QCOMPARE(ToQ(box.Text()), QStringLiteral("Memo1\r\n\r\nrow 1\r\nrow 2"));
+        QTest::keySequence(&edit, QKeySequence::Redo);
+        QCOMPARE(ToQ(box.Text()), QStringLiteral("Memo1\r\nabc\r\nrow 1\r\nrow 2"));
+
+        // Typing after the appends is a step of its own again.
+        QTest::keyClicks(&edit, QStringLiteral("xy"));
+        box.Add(u"row 3");
+        QTest::keySequence(&edit, QKeySequence::Undo);
+        QCOMPARE(ToQ(box.Text()), QStringLiteral("Memo1\r\nabc\r\nrow 1\r\nrow 2\r\nrow 3"));
+    }
+
+private:
+    QPlainTextEdit& Edit() const {
+        auto* edit = qobject_cast<QPlainTextEdit*>(&ui::qt::WidgetOf(*m_memo));
+        Q_ASSERT(edit != nullptr);
+        return *edit;
+    }
+
+    std::unique_ptr<ui::TForm> m_form;
+    ui::TMemo* m_memo = nullptr;
+};
+
+QTEST_MAIN(QtMemoTest)
+#include "QtMemoTest.moc"

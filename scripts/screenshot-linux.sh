@@ -26,7 +26,10 @@ bash tests/linux/session.sh start "$session" 96 >/dev/null
 # shows, and prints the window's X id and the program's PID, leaving it running.
 read -r window pid < <(/usr/bin/python3 tests/linux/gui_test.py "$session" Pose \
     "$PWD/build/linux/src/formatprobe")
-[[ "$window" =~ ^[0-9]+$ && "$pid" =~ ^[0-9]+$ ]] || { echo "the driver gave no window" >&2; exit 1; }
+if ! [[ "$window" =~ ^[0-9]+$ && "$pid" =~ ^[0-9]+$ ]]; then
+    echo "the driver gave no window" >&2
+    exit 1
+fi
 sleep 0.5  # let the window finish painting
 
 mkdir -p "$(dirname "$out")"

@@ -239,6 +239,11 @@ def extents(accessible):
     return (e.x, e.y, e.width, e.height)
 
 
+def scroll_bars(accessible):
+    return pyatspi.findAllDescendants(accessible,
+                                      lambda a: a.getRole() == pyatspi.ROLE_SCROLL_BAR)
+
+
 def find(accessible, role, name=None):
     for child in accessible:
         if child.getRole() == role and (name is None or child.name == name):
@@ -398,9 +403,7 @@ def case_startup(c):
                {"editable", "multi line"} <= states(p.memo),
                "the text box should be an editable multi-line text, it is a %s with %s"
                % (p.memo.getRoleName(), sorted(states(p.memo))))
-        bars = [b for b in pyatspi.findAllDescendants(p.memo,
-                                                      lambda a: a.getRole() == pyatspi.ROLE_SCROLL_BAR)
-                if "showing" in states(b)]
+        bars = [b for b in scroll_bars(p.memo) if "showing" in states(b)]
         expect_eq(len(bars), 2, "scroll bars shown with a short text")
         expect_layout(p, *CLIENT, "at start-up")
         wm_state = p.x.prop(p.xwindow, "_NET_WM_STATE") or []
@@ -789,8 +792,7 @@ def case_pose(c):
     require(p.expect_text_soon(FIRST_PRESS, "first press"), "no table")
     p.press_action()
     require(p.expect_text_soon(FIRST_PRESS + ROW_LINES, "second press"), "no second press")
-    bars = pyatspi.findAllDescendants(p.memo, lambda a: a.getRole() == pyatspi.ROLE_SCROLL_BAR)
-    vertical = max(bars, key=lambda a: extents(a)[3]).queryValue()
+    vertical = max(scroll_bars(p.memo), key=lambda a: extents(a)[3]).queryValue()
     _, _, width, height = p.rel(p.window)
     while vertical.maximumValue > 0 and height < 1000:  # until nothing is left to scroll to
         height += 4

@@ -103,8 +103,9 @@ start_session() {
 
     # The registry would be started by the first program that asks; started here, its PID is
     # known and the first test does not pay for it.
-    dbus-send --bus="$a11y_address" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.StartServiceByName string:org.a11y.atspi.Registry uint32:0 >/dev/null
+    dbus-send --bus="$a11y_address" --print-reply --dest=org.freedesktop.DBus \
+        /org/freedesktop/DBus org.freedesktop.DBus.StartServiceByName \
+        string:org.a11y.atspi.Registry uint32:0 >/dev/null
     local registry_pid
     registry_pid=$(dbus-send --bus="$a11y_address" --print-reply=literal \
         --dest=org.freedesktop.DBus /org/freedesktop/DBus \

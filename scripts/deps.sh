@@ -16,6 +16,7 @@ test_packages=(
     googletest libgtest-dev libbenchmark-dev libicu-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils imagemagick icoutils python3
+    qt6-base-dev fonts-dejavu-core
     dbus at-spi2-core python3-pyatspi python3-xlib desktop-file-utils appstream dpkg-dev
 )
 

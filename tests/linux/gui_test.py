@@ -5,6 +5,7 @@
 # One case per run (some are tables of rows, each row with a fresh program); every failed check
 # prints a line starting with FAIL, and the exit code is 1 if any did. Debian's python3-pyatspi
 # and python3-xlib, hence /usr/bin/python3.
+import contextlib
 import importlib
 import math
 import os
@@ -94,6 +95,15 @@ class CaseAbort(Exception):
 def require(condition, message):
     if not condition:
         raise CaseAbort(message)
+
+
+@contextlib.contextmanager
+def row(name):
+    """One row of a case's table: a failed requirement stops this row only."""
+    try:
+        yield
+    except CaseAbort as abort:
+        fail("%s: %s (row stopped here)" % (name, abort))
 
 
 def wait_until(condition, timeout=5.0):
@@ -442,7 +452,7 @@ PRESS_ROWS = (
 
 def case_presses(c):
     for name, press, marker in PRESS_ROWS:
-        with Program(c.x, c.program) as p:
+        with row(name), Program(c.x, c.program) as p:
             p.activate()
             press(p)
             if marker:
@@ -483,10 +493,11 @@ def case_edited_table(c):
     with Program(c.x, c.program) as p:
         p.activate()
         for name, before, after in EDITED_ROWS:
-            p.set_text(before)
-            require(wait_until(lambda: p.text() == before), name + ": the text was not set")
-            p.x.key("space")
-            p.expect_text_soon(after, name)
+            with row(name):
+                p.set_text(before)
+                require(wait_until(lambda: p.text() == before), "the text was not set")
+                p.x.key("space")
+                p.expect_text_soon(after, name)
 
 
 # Text typed into the text box by keys before a press: (name, press first, keys, text after).
@@ -502,7 +513,7 @@ TYPED_ROWS = (
 
 def case_typed(c):
     for name, press_first, keys, after in TYPED_ROWS:
-        with Program(c.x, c.program) as p:
+        with row(name), Program(c.x, c.program) as p:
             p.activate()
             if press_first:
                 p.x.key("space")
@@ -516,7 +527,7 @@ def case_typed(c):
                     p.x.type(k)
             p.x.key("Tab")
             require(wait_until(lambda: p.focused(p.button)),
-                    name + ": Tab should move the focus back to the button")
+                    "Tab should move the focus back to the button")
             p.x.key("space")
             p.expect_text_soon(after, name)
 
@@ -525,11 +536,11 @@ def case_memo_keys(c):
     """In the text box Enter starts a new line, Tab and Shift+Tab leave it (never a tab)."""
     for into, out in (("Tab", "Tab"), ("shift+Tab", "shift+Tab")):
         name = "%s in, %s out" % (into, out)
-        with Program(c.x, c.program) as p:
+        with row(name), Program(c.x, c.program) as p:
             p.activate()
             p.x.key(into)
             require(wait_until(lambda: p.focused(p.memo)),
-                    name + ": the focus should move from the button to the text box")
+                    "the focus should move from the button to the text box")
             p.x.key("ctrl+End")
             p.x.type("x")
             p.x.key("Return")
@@ -692,7 +703,7 @@ CLOSE_ROWS = (
 
 def case_close(c):
     for name, before in CLOSE_ROWS:
-        with Program(c.x, c.program) as p:
+        with row(name), Program(c.x, c.program) as p:
             before(p)
             p.x.close(p.xwindow)
             code = p.wait_exit(10)

@@ -15,6 +15,7 @@ test_packages=(
     googletest libgtest-dev libbenchmark-dev libicu-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils imagemagick icoutils python3
+    qt6-base-dev fonts-dejavu-core
 )
 
 case "${1:-test}" in

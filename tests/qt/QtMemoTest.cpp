@@ -57,6 +57,19 @@ std::string ErrorOf(F&& call) {
     return "(no error)";
 }
 
+// Lines to compare one by one: each Get reads the text anew, so a long text gets its first
+// lines (a box may read those one by one), a spread in between and its end, besides the
+// indexes out of range.
+std::vector<int> IndexesToGet(int count) {
+    std::vector<int> indexes;
+    for (int index = -1; index <= count; ++index) {
+        if (count <= 64 || index < 40 || index % 97 == 0 || index >= count - 2) {
+            indexes.push_back(index);
+        }
+    }
+    return indexes;
+}
+
 // The first answer in which the box differs from the in-memory list; empty when none does.
 std::string Difference(const ui::TStrings& box, const ui::TextLines& list) {
     if (box.Text() != list.Text()) {
@@ -65,7 +78,7 @@ std::string Difference(const ui::TStrings& box, const ui::TextLines& list) {
     if (box.Count() != list.Count()) {
         return "Count " + std::to_string(box.Count()) + ", list " + std::to_string(list.Count());
     }
-    for (int index = -1; index <= list.Count(); ++index) {
+    for (const int index : IndexesToGet(list.Count())) {
         std::u16string fromBox;
         std::u16string fromList;
         const std::string boxError = ErrorOf([&] { fromBox = box.Get(index); });

@@ -1,0 +1,394 @@
+// QtFormTest.cpp: the program's window on the Qt backend: as its description says, laid out on
+// every resize, with the fonts the core chooses and fontconfig has, keys as on Windows, the
+// exception barrier around handlers, the first placement, the icon and accessible names.
+#include <QAccessible>
+#include <QApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Backend.h"
+#include "QtFonts.h"
+#include "Unit1.h"
+#include "ui/Controls.h"
+#include "ui/Forms.h"
+#include "ui/QtBackend.h"
+
+Q_DECLARE_METATYPE(ui::TFont)
+
+namespace {
+
+const std::u16string kHeading = u"format text    12345678901234567890\r\n";
+const std::u16string kSeparator = u"-----------------------------------\r\n";
+const std::u16string kRows =
+    u"%d             12345               \r\n"
+    u"%d%d           1234512345          \r\n"
+    u"%d%d%d         123451234512345     \r\n"
+    u"%d %d  %d      12345 12345  12345  \r\n";
+
+QString ToQ(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect RectOf(const ui::TControl& control) {
+    return ui::qt::WidgetOf(control).geometry();
+}
+
+QPlainTextEdit& EditOf(const ui::TMemo& memo) {
+    return *qobject_cast<QPlainTextEdit*>(&ui::qt::WidgetOf(memo));
+}
+
+ui::TFont Font(std::u16string name, int height, ui::TFontCharset charset) {
+    ui::TFont font;
+    font.Name = std::move(name);
+    font.Height = height;
+    font.Charset = charset;
+    return font;
+}
+
+struct ShownBox {
+    std::u16string Title;
+    std::u16string Message;
+};
+
+}  // namespace
+
+class QtFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_boxes.clear();
+        ui::qt::SetErrorSink([this](std::u16string_view title, std::u16string_view message) {
+            m_boxes.push_back({std::u16string(title), std::u16string(message)});
+        });
+    }
+    void cleanup() {
+        m_form.reset();
+        ui::qt::SetErrorSink(nullptr);
+    }
+
+    void opensAsDescribed() {
+        auto& form = LoadForm1();
+        QWidget& window = ui::qt::WindowOf(form);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(window.size(), QSize(314, 168));
+        QCOMPARE(RectOf(*form.Button1), QRect(6, 4, 75, 25));
+        QCOMPARE(RectOf(*form.Memo1), QRect(0, 31, 314, 137));
+        QCOMPARE(ToQ(form.Memo1->Lines().Text()), QStringLiteral("Memo1\r\n"));
+
+        const QPlainTextEdit& edit = EditOf(*form.Memo1);
+        QCOMPARE(edit.lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(edit.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(edit.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(edit.frameShadow(), QFrame::Sunken);
+        QVERIFY(edit.tabChangesFocus());
+        QCOMPARE(QFontInfo(edit.font()).family(), QStringLiteral("IPAGothic"));
+        QCOMPARE(edit.font().pixelSize(), 15);
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage shot = window.grab().toImage();
+        QCOMPARE(shot.pixelColor(200, 15), window.palette().color(QPalette::Button));
+    }
+
+    void fontsAsFontconfigHasThem_data() {
+        QTest::addColumn<ui::TFont>("font");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("zeroHeight");
+        QTest::newRow("window font: a proportional stand-in for Tahoma")
+            << Font(u"Tahoma", -11, ui::TFontCharset::Default) << "DejaVu Sans" << 13;
+        QTest::newRow("text box font: a Japanese gothic for the absent fixed-pitch face")
+            << Font(u"ＭＳ ゴシック", -15, ui::TFontCharset::ShiftJis) << "IPAGothic" << 16;
+        QTest::newRow("a fixed-pitch face for Latin: fontconfig's own fixed-pitch substitute")
+            << Font(u"Courier New", -13, ui::TFontCharset::Ansi) << "DejaVu Sans Mono" << 15;
+        QTest::newRow("a face that is present is taken")
+            << Font(u"DejaVu Sans Mono", -11, ui::TFontCharset::Default) << "DejaVu Sans Mono"
+            << 13;
+    }
+
+    void fontsAsFontconfigHasThem() {
+        QFETCH(ui::TFont, font);
+        QFETCH(QString, family);
+        QFETCH(int, zeroHeight);
+        QCOMPARE(QFontInfo(ui::qt::FontFor(font)).family(), family);
+        ui::TForm form(*ui::Application);
+        QCOMPARE(form.Impl().ZeroHeight(font), zeroHeight);
+    }
+
+    // Fixed pitch is what the characters of a table measure, not what fontconfig's spacing
+    // says: IPAGothic is "dual" spaced (QFontInfo::fixedPitch() is false), yet its half-width
+    // characters all advance alike.
+    void matcherMeasuresFixedPitch_data() {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<bool>("anyFixed");
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<QString>("got");
+        QTest::addColumn<bool>("fixedPitch");
+        QTest::addColumn<bool>("coversCharset");
+        const int shiftJis = static_cast<int>(ui::TFontCharset::ShiftJis);
+        const int ansi = static_cast<int>(ui::TFontCharset::Ansi);
+        QTest::newRow("dual-spaced Japanese gothic")
+            << "IPAGothic" << false << shiftJis << "IPAGothic" << true << true;
+        QTest::newRow("proportional face")
+            << "DejaVu Sans" << false << ansi << "DejaVu Sans" << false << true;
+        QTest::newRow("absent face, proportional substitute")
+            << "ＭＳ ゴシック" << false << shiftJis << "DejaVu Sans" << false << false;
+        QTest::newRow("the system's fixed-pitch face")
+            << "" << true << ansi << "DejaVu Sans Mono" << true << true;
+    }
+
+    void matcherMeasuresFixedPitch() {
+        QFETCH(QString, face);
+        QFETCH(bool, anyFixed);
+        QFETCH(int, charset);
+        QFETCH(QString, got);
+        QFETCH(bool, fixedPitch);
+        QFETCH(bool, coversCharset);
+        ui::qt::QtFontMatcher matcher;
+        const ui::FontMatch match = matcher.Match(
+            {face.toStdU16String(), static_cast<ui::TFontCharset>(charset), anyFixed});
+        QCOMPARE(ToQ(match.Face), got);
+        QCOMPARE(match.FixedPitch, fixedPitch);
+        QCOMPARE(match.CoversCharset, coversCharset);
+    }
+
+    void layoutFollowsTheClientArea_data() {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QRect>("memo");
+        QTest::newRow("as designed") << QSize(314, 168) << QRect(0, 31, 314, 137);
+        QTest::newRow("100 taller") << QSize(314, 268) << QRect(0, 31, 314, 237);
+        QTest::newRow("wider") << QSize(500, 168) << QRect(0, 31, 500, 137);
+        QTest::newRow("32 high: one pixel left") << QSize(314, 32) << QRect(0, 31, 314, 1);
+        QTest::newRow("31 high: nothing left") << QSize(314, 31) << QRect(0, 31, 314, 0);
+        QTest::newRow("20 high: still nothing") << QSize(314, 20) << QRect(0, 31, 314, 0);
+    }
+
+    void layoutFollowsTheClientArea() {
+        QFETCH(QSize, client);
+        QFETCH(QRect, memo);
+        auto& form = LoadForm1();
+        QWidget& window = ui::qt::WindowOf(form);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(client);
+        QTRY_COMPARE(RectOf(*form.Memo1), memo);
+        QCOMPARE(QSize(form.ClientWidth(), form.ClientHeight()), client);
+        QCOMPARE(RectOf(*form.Button1), QRect(6, 4, 75, 25));
+    }
+
+    void layoutFollowsMaximising() {
+        auto& form = LoadForm1();
+        QWidget& window = ui::qt::WindowOf(form);
+        window.showMaximized();
+        QTRY_VERIFY(window.width() > 314 && window.height() > 168);
+        QTRY_COMPARE(RectOf(*form.Memo1), QRect(0, 31, window.width(), window.height() - 31));
+    }
+
+    // At a device pixel ratio above 1 (a 144-dpi screen: 1.5), Qt scales the whole window
+    // itself; the layer lays out in device-independent pixels at 96 logical dpi. CTest runs this
+    // once more with QT_FONT_DPI=144, as a screen of that resolution sets it.
+    void scalesByThePixelRatio() {
+        auto& form = LoadForm1();
+        QWidget& window = ui::qt::WindowOf(form);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(ui::CurrentBackend().LogicalDpi(), 96);
+        QCOMPARE(window.size(), QSize(314, 168));
+        QCOMPARE(RectOf(*form.Memo1), QRect(0, 31, 314, 137));
+        const int fontDpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
+        const qreal ratio = window.devicePixelRatioF();
+        QCOMPARE(ratio, fontDpi > 0 ? fontDpi / 96.0 : 1.0);
+        QCOMPARE(window.grab().toImage().size(), (QSizeF(314, 168) * ratio).toSize());
+    }
+
+    void buttonKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<bool>("focusLeaves");
+        QTest::newRow("Space presses") << int(Qt::Key_Space) << 0 << 1 << false;
+        QTest::newRow("Enter presses") << int(Qt::Key_Return) << 0 << 1 << false;
+        QTest::newRow("keypad Enter presses")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << false;
+        QTest::newRow("Shift+Enter: nothing")
+            << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 0 << false;
+        QTest::newRow("Ctrl+Enter: nothing")
+            << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0 << false;
+        QTest::newRow("Alt+Enter: nothing")
+            << int(Qt::Key_Return) << int(Qt::AltModifier) << 0 << false;
+        QTest::newRow("Escape: nothing") << int(Qt::Key_Escape) << 0 << 0 << false;
+        QTest::newRow("Tab: to the text box") << int(Qt::Key_Tab) << 0 << 0 << true;
+        QTest::newRow("Shift+Tab: to the text box")
+            << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 0 << true;
+    }
+
+    void buttonKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, presses);
+        QFETCH(bool, focusLeaves);
+        auto& form = ShowTwoControls();
+        QVERIFY(QTest::qWaitForWindowActive(&ui::qt::WindowOf(form)));
+        form.Button1->SetFocus();
+        QTRY_VERIFY(form.Button1->Focused());
+        int pressed = 0;
+        form.Button1->OnClick = [&pressed](ui::TObject*) { ++pressed; };
+        QWidget& window = ui::qt::WindowOf(form);
+        QTest::keyClick(window.windowHandle(), static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        QCOMPARE(pressed, presses);
+        QCOMPARE(form.Memo1->Focused(), focusLeaves);
+        QVERIFY(window.isVisible());
+    }
+
+    void textBoxKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");  // after typing "a", the key, then "b"
+        QTest::addColumn<bool>("focusLeaves");
+        QTest::newRow("Enter breaks the line") << int(Qt::Key_Return) << 0 << "a\r\nb" << false;
+        QTest::newRow("keypad Enter breaks the line")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "a\r\nb" << false;
+        QTest::newRow("Shift+Enter breaks the line")
+            << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "a\r\nb" << false;
+        QTest::newRow("Ctrl+Enter breaks the line")
+            << int(Qt::Key_Return) << int(Qt::ControlModifier) << "a\r\nb" << false;
+        QTest::newRow("Tab leaves") << int(Qt::Key_Tab) << 0 << "a" << true;
+        QTest::newRow("Shift+Tab leaves")
+            << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "a" << true;
+        QTest::newRow("Escape: nothing") << int(Qt::Key_Escape) << 0 << "ab" << false;
+    }
+
+    void textBoxKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(bool, focusLeaves);
+        auto& form = ShowTwoControls();
+        QVERIFY(QTest::qWaitForWindowActive(&ui::qt::WindowOf(form)));
+        form.Memo1->Lines().Clear();
+        form.Memo1->SetFocus();
+        QTRY_VERIFY(form.Memo1->Focused());
+        QWindow* window = ui::qt::WindowOf(form).windowHandle();
+        QTest::keyClick(window, Qt::Key_A);
+        QTest::keyClick(window, static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        QTest::keyClick(window, Qt::Key_B);
+        QCOMPARE(ToQ(form.Memo1->Lines().Text()), text);
+        QCOMPARE(form.Button1->Focused(), focusLeaves);
+    }
+
+    void pressesWriteTheTable() {
+        auto& form = LoadForm1();
+        QWidget& window = ui::qt::WindowOf(form);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPushButton& button = *qobject_cast<QPushButton*>(&ui::qt::WidgetOf(*form.Button1));
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QVERIFY(form.Memo1->Lines().Text() == kHeading + kSeparator + kRows);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QVERIFY(form.Memo1->Lines().Text() == kHeading + kSeparator + kRows + kRows);
+    }
+
+    // A handler's exception is shown as the error box (title and "." by the rules) where the
+    // layer calls the handler; the event loop goes on and ends normally when the window closes.
+    // The window is centred on the whole primary screen with the first control focused, and a
+    // second showing keeps the place the window was moved to.
+    void runShowsHandlerErrorsAndGoesOn() {
+        auto& form = LoadForm1();
+        form.Button1->OnClick = [](ui::TObject*) { throw std::runtime_error("Probe failure"); };
+        QWidget& window = ui::qt::WindowOf(form);
+        QPushButton& button = *qobject_cast<QPushButton*>(&ui::qt::WidgetOf(*form.Button1));
+        QPoint shownAt;
+        bool buttonFocused = false;
+        QTimer::singleShot(0, &window, [&] {
+            shownAt = window.pos();
+            buttonFocused = QTest::qWaitForWindowActive(&window) && form.Button1->Focused();
+            QTest::mouseClick(&button, Qt::LeftButton);
+            QTimer::singleShot(0, &window, [&] {
+                QTest::mouseClick(&button, Qt::LeftButton);
+                QTimer::singleShot(0, &window, [&] { window.close(); });
+            });
+        });
+        ui::CurrentBackend().Run(form, true);
+
+        QCOMPARE(int(m_boxes.size()), 2);
+        for (const ShownBox& box : m_boxes) {
+            QCOMPARE(ToQ(box.Title), QStringLiteral("Qtformtest"));
+            QCOMPARE(ToQ(box.Message), QStringLiteral("Probe failure."));
+        }
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(shownAt, screen.topLeft() +
+                              QPoint((screen.width() - 314) / 2, (screen.height() - 168) / 2));
+        QVERIFY(buttonFocused);
+
+        window.move(shownAt + QPoint(40, 30));
+        QTimer::singleShot(0, &window, [&] {
+            shownAt = window.pos();
+            window.close();
+        });
+        ui::CurrentBackend().Run(form, true);
+        QCOMPARE(shownAt, screen.topLeft() + QPoint((screen.width() - 314) / 2 + 40,
+                                                    (screen.height() - 168) / 2 + 30));
+    }
+
+    void iconHasEveryImageOfTheProgramIcon() {
+        auto& form = LoadForm1();
+        QList<QSize> sizes = ui::qt::WindowOf(form).windowIcon().availableSizes();
+        std::sort(sizes.begin(), sizes.end(),
+                  [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
+        QCOMPARE(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}}));
+    }
+
+    void assistiveTechnologyFindsNamesAndRoles() {
+        auto& form = LoadForm1();
+        QWidget& window = ui::qt::WindowOf(form);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAccessibleInterface* button =
+            QAccessible::queryAccessibleInterface(&ui::qt::WidgetOf(*form.Button1));
+        QAccessibleInterface* memo =
+            QAccessible::queryAccessibleInterface(&ui::qt::WidgetOf(*form.Memo1));
+        QVERIFY(button != nullptr && memo != nullptr);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Button1"));
+        QCOMPARE(memo->role(), QAccessible::EditableText);
+        QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Memo1"));
+    }
+
+private:
+    TForm1& LoadForm1() {
+        auto form = std::make_unique<TForm1>(*ui::Application);
+        TForm1& loaded = *form;
+        m_form = std::move(form);
+        return loaded;
+    }
+
+    // The program's window, shown and asked to become active; its button and text box follow
+    // each other in tab order.
+    TForm1& ShowTwoControls() {
+        TForm1& form = LoadForm1();
+        QWidget& window = ui::qt::WindowOf(form);
+        window.show();
+        window.activateWindow();
+        return form;
+    }
+
+    std::unique_ptr<ui::TForm> m_form;
+    std::vector<ShownBox> m_boxes;
+};
+
+QTEST_MAIN(QtFormTest)
+#include "QtFormTest.moc"

@@ -38,7 +38,7 @@ constexpr char16_t kParagraphSeparator = u'\u2029';
 // for every line (about five times as much).
 constexpr int kParagraphsOneByOne = 16;
 // Size of the pieces of the bulk read, in code units.
-constexpr std::size_t kPieceSize = 64 * 1024;
+constexpr std::size_t kPieceSize = 32 * 1024;
 
 // The document records no change made while it undoes an item of its own undo stack. So an
 // edit that must leave no undo step becomes the undoing of an item pushed for the purpose, and

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -298,6 +299,8 @@ private slots:
         QPushButton& button = *qobject_cast<QPushButton*>(&ui::qt::WidgetOf(*form.Button1));
         QTest::mouseClick(&button, Qt::LeftButton);
         QVERIFY(form.Memo1->Lines().Text() == kHeading + kSeparator + kRows);
+        // The caret goes behind the table, and the whole table stays in view.
+        QCOMPARE(EditOf(*form.Memo1).verticalScrollBar()->value(), 0);
         QTest::mouseClick(&button, Qt::LeftButton);
         QVERIFY(form.Memo1->Lines().Text() == kHeading + kSeparator + kRows + kRows);
     }

@@ -303,6 +303,9 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
 QtMemo::QtMemo(QtForm& parent) : QtChild(parent) {
     m_widget->setTabChangesFocus(true);
     m_widget->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // Narrow margins, as a Windows text box has: the six lines of a table and the caret's line
+    // below them fit the designed height without scrolling the heading away.
+    m_widget->document()->setDocumentMargin(2);
     // No limit on the text's length: the default. (Setting a block limit, even 0, also turns
     // the document's undo off.)
     ApplyScrollBars();

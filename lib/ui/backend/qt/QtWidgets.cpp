@@ -61,6 +61,8 @@ public:
         m_done = true;
     }
     void redo() override {}
+    /// Makes a later undoing do nothing.
+    void Disarm() noexcept { m_edit = nullptr; }
 
     bool Done() const noexcept { return m_done; }
     std::exception_ptr Error() const noexcept { return m_error; }
@@ -82,9 +84,10 @@ void EditWithoutUndoStep(QTextDocument& document, const std::function<void()>& e
     document.undo();
     const bool done = item.Done();
     const std::exception_ptr error = item.Error();
-    document.clearUndoRedoStacks(QTextDocument::RedoStack);  // deletes the item
+    if (!done) item.Disarm();  // still on the stack, where the user may undo it later
+    document.clearUndoRedoStacks(QTextDocument::RedoStack);  // deletes the undone item
     if (error) std::rethrow_exception(error);
-    if (!done) edit();  // a document that did not undo the item: still the right text
+    if (!done) edit();  // a document that did not undo the item: the right text all the same
 }
 
 // The last `count` code units of `block`'s text.

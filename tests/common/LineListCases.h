@@ -50,7 +50,7 @@ inline std::vector<TextCase> Texts() {
         {"long, separator last", Rows(3000) + kSeparator + u"\r\n"},
         {"long, no separator", Rows(3000)},
         // A line longer than the pieces a control may be read in, below many short ones.
-        {"line of 70000 below many", Rows(40) + std::u16string(70000, u'x') + u"\r\n" + kSeparator},
+        {"line of 40000 below many", Rows(40) + std::u16string(40000, u'x') + u"\r\n" + kSeparator},
     };
     // A line break across the place where a partial read would stop.
     const struct {

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +25,7 @@
 #include "ui/Controls.h"
 #include "ui/Forms.h"
 #include "ui/QtBackend.h"
+#include "ui/Resources.h"
 
 Q_DECLARE_METATYPE(ui::TFont)
 
@@ -298,6 +300,8 @@ private slots:
         QPushButton& button = *qobject_cast<QPushButton*>(&ui::qt::WidgetOf(*form.Button1));
         QTest::mouseClick(&button, Qt::LeftButton);
         QVERIFY(form.Memo1->Lines().Text() == kHeading + kSeparator + kRows);
+        // The caret goes behind the table, and the whole table stays in view.
+        QCOMPARE(EditOf(*form.Memo1).verticalScrollBar()->value(), 0);
         QTest::mouseClick(&button, Qt::LeftButton);
         QVERIFY(form.Memo1->Lines().Text() == kHeading + kSeparator + kRows + kRows);
     }
@@ -342,6 +346,23 @@ private slots:
         ui::CurrentBackend().Run(form, true);
         QCOMPARE(shownAt, screen.topLeft() + QPoint((screen.width() - 314) / 2 + 40,
                                                     (screen.height() - 168) / 2 + 30));
+    }
+
+    // A description that fails to load is shown in the same box before any window is; the
+    // half-built window goes away with its form.
+    void aFormThatFailsToLoadIsShown() {
+        const std::string original(ui::FindResource(u"TFORM1").value());
+        ui::RegisterResource(u"TFORM1", "object Form1: TForm1\n  Caption = 5\nend\n");
+        ui::TApplication application;
+        TForm1* form = nullptr;
+        application.CreateForm(form);
+        ui::RegisterResource(u"TFORM1", original);
+        QCOMPARE(form, nullptr);
+        QCOMPARE(int(m_boxes.size()), 1);
+        QCOMPARE(ToQ(m_boxes[0].Title), QStringLiteral("Qtformtest"));
+        QCOMPARE(ToQ(m_boxes[0].Message),
+                 QStringLiteral("TFORM1:2:13: 'Caption' expects a string, found number 5."));
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
     void iconHasEveryImageOfTheProgramIcon() {

@@ -38,7 +38,7 @@ constexpr char16_t kParagraphSeparator = u'\u2029';
 // for every line (about five times as much).
 constexpr int kParagraphsOneByOne = 16;
 // Size of the pieces of the bulk read, in code units.
-constexpr std::size_t kPieceSize = 64 * 1024;
+constexpr std::size_t kPieceSize = 32 * 1024;
 
 // The document records no change made while it undoes an item of its own undo stack. So an
 // edit that must leave no undo step becomes the undoing of an item pushed for the purpose, and
@@ -61,6 +61,8 @@ public:
         m_done = true;
     }
     void redo() override {}
+    /// Makes a later undoing do nothing.
+    void Disarm() noexcept { m_edit = nullptr; }
 
     bool Done() const noexcept { return m_done; }
     std::exception_ptr Error() const noexcept { return m_error; }
@@ -82,9 +84,10 @@ void EditWithoutUndoStep(QTextDocument& document, const std::function<void()>& e
     document.undo();
     const bool done = item.Done();
     const std::exception_ptr error = item.Error();
-    document.clearUndoRedoStacks(QTextDocument::RedoStack);  // deletes the item
+    if (!done) item.Disarm();  // still on the stack, where the user may undo it later
+    document.clearUndoRedoStacks(QTextDocument::RedoStack);  // deletes the undone item
     if (error) std::rethrow_exception(error);
-    if (!done) edit();  // a document that did not undo the item: still the right text
+    if (!done) edit();  // a document that did not undo the item: the right text all the same
 }
 
 // The last `count` code units of `block`'s text.
@@ -303,6 +306,9 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
 QtMemo::QtMemo(QtForm& parent) : QtChild(parent) {
     m_widget->setTabChangesFocus(true);
     m_widget->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // Narrow margins, as a Windows text box has: the six lines of a table and the caret's line
+    // below them fit the designed height without scrolling the heading away.
+    m_widget->document()->setDocumentMargin(2);
     // No limit on the text's length: the default. (Setting a block limit, even 0, also turns
     // the document's undo off.)
     ApplyScrollBars();

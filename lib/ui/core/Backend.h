@@ -99,6 +99,9 @@ public:
     /// Shows `mainForm` as the process start-up asks, then dispatches events until it closes.
     /// Throws when the form cannot be shown at all (no native window).
     virtual void Run(TForm& mainForm, bool mainFormOnTaskBar) = 0;
+    /// Releases the platform once every form is gone, at the end of TApplication::Run (before
+    /// the process ends, while the platform's own static data still exists).
+    virtual void Finalize() noexcept {}
     /// Modal message box with an error icon and an OK button.
     virtual void ShowError(std::u16string_view title, std::u16string_view message) noexcept = 0;
 };

@@ -223,6 +223,7 @@ void TApplication::Run() {
     while (!m_forms.empty()) {
         m_forms.pop_back();
     }
+    CurrentBackend().Finalize();
     if (failed) {
         std::exit(EXIT_FAILURE);
     }

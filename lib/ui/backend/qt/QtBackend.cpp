@@ -92,11 +92,15 @@ std::string ExecutableFileName() {
 class QtBackend final : public Backend {
 public:
     ~QtBackend() override {
-        // Widgets still alive at exit would outlive their application object: leave it to the
-        // end of the process then.
-        if (m_application && !QApplication::topLevelWidgets().isEmpty()) {
-            static_cast<void>(m_application.release());
-        }
+        // Static destruction comes after Qt's own static data is gone: an application object
+        // still here (Run never ended) is left to the end of the process, never destroyed now.
+        static_cast<void>(m_application.release());
+    }
+
+    void Finalize() noexcept override {
+        // Every form is gone: the application object goes while Qt can still take it down.
+        if (m_application && QApplication::topLevelWidgets().isEmpty()) m_application.reset();
+        m_iconSet = false;
     }
 
     void Initialize() override { Application(); }

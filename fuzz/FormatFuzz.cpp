@@ -121,11 +121,13 @@ Expected Model(std::u16string_view templ, const std::vector<Arg>& args) {
         const std::size_t digitsBegin = i;
         while (i < templ.size() && IsDigit(templ[i])) ++i;
         const std::u16string_view digits = templ.substr(digitsBegin, i - digitsBegin);
-        // Seven digits hold every allowed width; more are too wide whatever they say.
-        if (digits.size() > 7 || (digits.size() > 1 && digits[0] == u'0')) return reject(start);
+        if (digits.size() > 1 && digits[0] == u'0') return reject(start);
+        // Held just above the limit, so a run of digits of any length fits.
         std::size_t width = 0;
-        for (const char16_t digit : digits)
-            width = width * 10 + static_cast<std::size_t>(digit - u'0');
+        for (const char16_t digit : digits) {
+            width = std::min(width * 10 + static_cast<std::size_t>(digit - u'0'),
+                             ui::kMaxFormatWidth + 1);
+        }
         if (width > ui::kMaxFormatWidth) return reject(start);
         if (i == templ.size() || (templ[i] != u'd' && templ[i] != u's')) return reject(start);
         const bool wantsText = templ[i++] == u's';

@@ -163,14 +163,14 @@ void CompareFieldsWithSnprintf(const Expected& expected, const std::vector<Arg>&
     for (const Field& field : expected.fields) {
         const Arg& arg = args[field.arg];
         if (arg.isText && !AsAscii(arg.text, text)) continue;
-        std::string spec = "%";
-        if (field.left) spec += '-';
-        if (field.width > 0) spec += std::to_string(field.width);  // "%0s" is undefined in C
-        spec += arg.isText ? 's' : 'd';
+        std::string cFormat = "%";
+        if (field.left) cFormat += '-';
+        if (field.width > 0) cFormat += std::to_string(field.width);  // "%0s" is undefined in C
+        cFormat += arg.isText ? 's' : 'd';
         std::vector<char> buffer(field.length + 1);
         const int length =
-            arg.isText ? std::snprintf(buffer.data(), buffer.size(), spec.c_str(), text.c_str())
-                       : std::snprintf(buffer.data(), buffer.size(), spec.c_str(), arg.number);
+            arg.isText ? std::snprintf(buffer.data(), buffer.size(), cFormat.c_str(), text.c_str())
+                       : std::snprintf(buffer.data(), buffer.size(), cFormat.c_str(), arg.number);
         Check(length >= 0 && static_cast<std::size_t>(length) == field.length,
               "field length as snprintf");
         for (std::size_t k = 0; k < field.length; ++k) {

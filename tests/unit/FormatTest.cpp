@@ -235,6 +235,11 @@ TEST(Format, TemplateThatDoesNotFitItsArgumentsIsRejected) {
          {},
          1,
          "format \"\xEF\xBF\xBD%\": directive at position 1 is incomplete"},
+        {"U+0000 in the message is replaced, so the message is not cut there",
+         std::u16string(u"a\0%", 3),
+         {},
+         2,
+         "format \"a\xEF\xBF\xBD%\": directive at position 2 is incomplete"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

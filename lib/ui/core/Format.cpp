@@ -17,10 +17,17 @@ struct Directive {
     char16_t type = 0;  // 'd', 's' or '%'
 };
 
+// `format "<templ>"` for a message. U+0000 is replaced as an unpaired surrogate is: what()
+// ends at the first zero byte, and would lose the rest of the message.
+std::string Named(std::u16string_view templ) {
+    std::u16string shown(templ);
+    std::replace(shown.begin(), shown.end(), u'\0', u'\uFFFD');
+    return "format \"" + Utf16ToUtf8(shown, OnMalformed::Replace) + "\"";
+}
+
 [[noreturn, gnu::cold]] void Fail(std::u16string_view templ, std::size_t position,
                                   const std::string& problem) {
-    throw FormatError("format \"" + Utf16ToUtf8(templ, OnMalformed::Replace) + "\": " + problem,
-                      position);
+    throw FormatError(Named(templ) + ": " + problem, position);
 }
 
 [[noreturn, gnu::cold]] void FailAt(std::u16string_view templ, std::size_t position,
@@ -201,8 +208,7 @@ std::u16string Format(std::u16string_view templ, std::span<const FormatArg> args
         const std::size_t size = PieceLength(piece);
         // A 32-bit size_t overflows long before memory runs out.
         if (size > std::u16string().max_size() - length) {
-            throw std::length_error("format \"" + Utf16ToUtf8(templ, OnMalformed::Replace) +
-                                    "\": output too long");
+            throw std::length_error(Named(templ) + ": output too long");
         }
         length += size;
         if (pieces < kKept) kept[pieces] = piece;

@@ -30,8 +30,9 @@ private:
     std::variant<std::int32_t, std::u16string_view> m_value;
 };
 
-/// Raised when a template does not fit its arguments; the message names the template and the
-/// position (0-based, in UTF-16 code units) of the offending directive.
+/// Raised when a template does not fit its arguments; the message names the template (U+0000 and
+/// unpaired surrogates shown as U+FFFD) and the position (0-based, in UTF-16 code units) of the
+/// offending directive.
 class FormatError : public std::runtime_error {
 public:
     FormatError(const std::string& message, std::size_t position)

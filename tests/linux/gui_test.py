@@ -717,8 +717,30 @@ def title_for(path):
     return name[:1] + name[1:].lower()
 
 
+def is_bus_error(error):
+    """An error of the accessibility bus (GLib.Error), or a child count of -1: the object asked
+    is gone."""
+    from gi.repository import GLib
+    return isinstance(error, (GLib.Error, ValueError))
+
+
 def alert(p):
-    return next((w for w in p.app if w.getRole() == pyatspi.ROLE_ALERT), None)
+    """The program's message box, if one is open. A window that closes while it is looked at
+    answers with an error from the accessibility bus, or as no object: it is no box then."""
+    try:
+        windows = list(p.app)
+    except Exception as error:  # the application is going away
+        if not is_bus_error(error):
+            raise
+        return None
+    for window in windows:
+        try:
+            if window is not None and window.getRole() == pyatspi.ROLE_ALERT:
+                return window
+        except Exception as error:  # the window is gone
+            if not is_bus_error(error):
+                raise
+    return None
 
 
 def check_error_box(p, title, text, when):

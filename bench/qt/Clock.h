@@ -1,5 +1,5 @@
-// Clock.h: the Linux benchmarks' clock (CLOCK_MONOTONIC, the same in every process, in ms) and
-// their median.
+// Clock.h: the Linux benchmarks' clocks (CLOCK_MONOTONIC, the same in every process, and the
+// process's processor time) and their median.
 #pragma once
 
 #include <time.h>
@@ -15,6 +15,13 @@ inline std::int64_t MonotonicNs() noexcept {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+/// Processor time used by every thread of this process so far, in nanoseconds.
+inline std::int64_t ProcessCpuNs() noexcept {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<std::int64_t>(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
 }
 
 inline double NowMs() noexcept {

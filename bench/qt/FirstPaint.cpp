@@ -1,6 +1,8 @@
 // FirstPaint.cpp: linked into a start-up probe: from the moment the QApplication exists, waits
-// for the first paint of a top-level window, prints the monotonic clock at that moment on
-// stdout ("first-paint <ns>") for StartupBench, and closes that window as a user would.
+// for the first paint of a top-level window and prints, for StartupBench, the monotonic clock
+// when that paint began and when the event loop next ran (the whole first frame painted and
+// handed to the X server), and the processor time the process had used by then:
+// "first-paint <ns> <ns> <cpu ns>"; then closes the window as a user would.
 #include <cinttypes>
 #include <cstdio>
 
@@ -23,14 +25,17 @@ protected:
         if (event->type() != QEvent::Paint || m_seen || !watched->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(watched);
         if (!widget->isWindow()) return false;
-        const std::int64_t now = bench::MonotonicNs();
+        const std::int64_t paint = bench::MonotonicNs();
         m_seen = true;
-        std::printf("first-paint %" PRId64 "\n", now);
-        std::fflush(stdout);
-        // After this paint has run: the program ends by its own way out, the last window closed.
+        // Queued: runs once the window and its children are painted and the frame flushed.
         QMetaObject::invokeMethod(
             widget,
-            [window = QPointer<QWidget>(widget)] {
+            [paint, window = QPointer<QWidget>(widget)] {
+                const std::int64_t frame = bench::MonotonicNs();
+                std::printf("first-paint %" PRId64 " %" PRId64 " %" PRId64 "\n", paint, frame,
+                            bench::ProcessCpuNs());
+                std::fflush(stdout);
+                // The program ends by its own way out: the last window closed.
                 if (window) window->close();
             },
             Qt::QueuedConnection);

@@ -224,14 +224,16 @@ std::u16string StartText(Case which, int lines, const Table& table) {
 // ---- memory the process holds
 
 struct Memory {
-    double heapInUse = 0;  // bytes handed out by malloc, all arenas
+    double heapInUse = 0;  // bytes handed out by malloc, all arenas and mapped blocks
     double resident = 0;   // VmRSS
 };
 
 Memory ReadMemory() {
     malloc_trim(0);
     Memory memory;
-    memory.heapInUse = static_cast<double>(mallinfo2().uordblks);
+    const struct mallinfo2 heap = mallinfo2();
+    // Large blocks (a copy of the whole text among them) are mapped apart from the arenas.
+    memory.heapInUse = static_cast<double>(heap.uordblks + heap.hblkhd);
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0) memory.resident = std::atof(line.c_str() + 6) * 1024;
@@ -347,7 +349,9 @@ void Bench::CheckText(const QString& expectedRaw, const char* what, Case which, 
 /// press put it), a press that empties the text, or any with --refill, gets a fresh fill.
 class Bench::CaseState {
 public:
-    CaseState(Bench& bench, Case which, int lines)
+    /// With `pressFirst` the case starts from an untimed first press, as a user's text does
+    /// after the first of many presses.
+    CaseState(Bench& bench, Case which, int lines, bool pressFirst = true)
         : m_bench(bench), m_which(which), m_lines(lines) {
         const std::u16string start = StartText(which, lines, bench.m_table);
         ui::TextLines expected(start);
@@ -357,7 +361,7 @@ public:
         m_startPlainLength = m_start.size() - CountBreaks(start);
         Fill();
         m_startPositions = bench.m_document.characterCount() - 1;
-        if (!Refills()) {
+        if (pressFirst && !Refills()) {
             bench.Press();
             Check("the untimed first press");
             Restore();
@@ -570,14 +574,14 @@ void Bench::PrintParts(int lines) {
 
 void Bench::PrintMemory(int lines) {
     std::printf(
-        "Memory kept between presses at %d lines (KiB against the state before; text in place\n"
-        "and pressed once, untimed; malloc_trim before each reading)\n",
+        "Memory kept between presses at %d lines (KiB against the text in place, never pressed;\n"
+        "heap in use: malloc's blocks, mapped ones included; malloc_trim before each reading)\n",
         lines);
     std::printf("%-6s %-30s %12s %12s\n", "case", "after", "heap in use", "VmRSS");
     constexpr int kPresses = 5;
     double worst = 0;
     for (const Case which : {Case::TableOnLine2, Case::SeparatorLast, Case::JapaneseLines}) {
-        CaseState state(*this, which, lines);
+        CaseState state(*this, which, lines, false);
         const Memory before = ReadMemory();
         const auto print = [&](const char* after, const Memory& memory) {
             std::printf("%-6s %-30s %+12.1f %+12.1f\n", CaseName(which), after,

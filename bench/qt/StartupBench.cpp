@@ -47,7 +47,9 @@ private:
 };
 
 struct Launch {
-    double paintMs;
+    double paintMs;  // the first paint of the window began
+    double frameMs;  // that frame was painted and flushed
+    double cpuMs;    // processor time the program had used by then
     double exitMs;
 };
 
@@ -114,6 +116,8 @@ std::optional<Launch> TimeOneStart(const std::string& program, int log) {
     // The program's output, up to its first line.
     std::string output;
     std::optional<std::int64_t> paintNs;
+    std::int64_t frameNs = 0;
+    std::int64_t cpuNs = 0;
     while (!paintNs) {
         pollfd wait{readEnd.Get(), POLLIN, 0};
         const int remaining = kTimeoutMs - static_cast<int>(MsSince(start, MonotonicNs()));
@@ -124,9 +128,14 @@ std::optional<Launch> TimeOneStart(const std::string& program, int log) {
         output.append(buffer, static_cast<std::size_t>(got));
         const std::size_t end = output.find('\n');
         if (end == std::string::npos) continue;
-        long long ns = 0;
-        if (std::sscanf(output.c_str(), "first-paint %lld", &ns) != 1) break;
-        paintNs = ns;
+        long long paint = 0;
+        long long frame = 0;
+        long long cpu = 0;
+        if (std::sscanf(output.c_str(), "first-paint %lld %lld %lld", &paint, &frame, &cpu) != 3)
+            break;
+        paintNs = paint;
+        frameNs = frame;
+        cpuNs = cpu;
     }
     const std::optional<int> exitCode = WaitForExit(pid, paintNs ? 10000 : 1000);
     const double exitMs = MsSince(start, MonotonicNs());
@@ -149,7 +158,8 @@ std::optional<Launch> TimeOneStart(const std::string& program, int log) {
         ShowLog(program, log);
         return std::nullopt;
     }
-    return Launch{MsSince(start, *paintNs), exitMs};
+    return Launch{MsSince(start, *paintNs), MsSince(start, frameNs),
+                  static_cast<double>(cpuNs) / 1e6, exitMs};
 }
 
 std::string BaseName(const std::string& path) {
@@ -185,12 +195,16 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> programs(argv + 2, argv + argc);
     std::vector<std::vector<double>> paint(programs.size());
+    std::vector<std::vector<double>> frame(programs.size());
+    std::vector<std::vector<double>> cpu(programs.size());
     std::vector<std::vector<double>> exit(programs.size());
     std::vector<double> cold(programs.size());
     // One untimed start each first (cold caches), then the programs take turns so that drift
     // on the machine touches them alike.
     for (long run = -1; run < runs; ++run) {
         for (std::size_t i = 0; i < programs.size(); ++i) {
+            // The X server forgets the last client's windows and the machine settles first.
+            usleep(100'000);
             const std::optional<Launch> launch = TimeOneStart(programs[i], log);
             if (!launch) return 1;
             if (run < 0) {
@@ -198,21 +212,27 @@ int main(int argc, char** argv) {
                 continue;
             }
             paint[i].push_back(launch->paintMs);
+            frame[i].push_back(launch->frameMs);
+            cpu[i].push_back(launch->cpuMs);
             exit[i].push_back(launch->exitMs);
         }
     }
 
     std::printf(
-        "Start-up, median of %ld starts each, taking turns, after one cold start\n"
-        "(ms from fork to the window's first paint, and to the process's end after the\n"
-        "window is closed at that paint)\n",
+        "Start-up, median of %ld starts each, taking turns, after one cold start (ms from fork:\n"
+        "to the first paint of the window; to that frame painted and flushed; processor time\n"
+        "the program used by then, which the machine's load touches least; to the process's\n"
+        "end, the window closed right after that frame)\n",
         runs);
-    std::printf("%-20s %11s %7s %13s %9s %10s %13s\n", "program", "first paint", "ratio", "p25-p75",
-                "to end", "cold paint", "target");
-    const double base = Median(paint[0]);
+    std::printf("%-18s %11s %7s %13s %8s %7s %8s %7s %8s %10s %13s\n", "program", "first paint",
+                "ratio", "p25-p75", "frame", "ratio", "cpu", "ratio", "to end", "cold paint",
+                "target");
+    const double basePaint = Median(paint[0]);
+    const double baseFrame = Median(frame[0]);
+    const double baseCpu = Median(cpu[0]);
     for (std::size_t i = 0; i < programs.size(); ++i) {
         const double median = Median(paint[i]);
-        const double ratio = median / base;
+        const double ratio = median / basePaint;
         char spread[32];
         std::snprintf(spread, sizeof spread, "%.1f-%.1f", Percentile(paint[i], 0.25),
                       Percentile(paint[i], 0.75));
@@ -220,8 +240,16 @@ int main(int argc, char** argv) {
         if (i > 0)
             std::snprintf(target, sizeof target, "%s <=%.1fx", ratio <= kTarget ? "ok" : "MISSED",
                           kTarget);
-        std::printf("%-20s %11.1f %6.2fx %13s %9.1f %10.1f %13s\n", BaseName(programs[i]).c_str(),
-                    median, ratio, spread, Median(exit[i]), cold[i], target);
+        std::printf("%-18s %11.1f %6.2fx %13s %8.1f %6.2fx %8.1f %6.2fx %8.1f %10.1f %13s\n",
+                    BaseName(programs[i]).c_str(), median, ratio, spread, Median(frame[i]),
+                    Median(frame[i]) / baseFrame, Median(cpu[i]), Median(cpu[i]) / baseCpu,
+                    Median(exit[i]), cold[i], target);
+    }
+    std::printf("every start's first paint, in order (ms):\n");
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        std::printf("  %-18s", BaseName(programs[i]).c_str());
+        for (const double ms : paint[i]) std::printf(" %.0f", ms);
+        std::printf("\n");
     }
     std::fflush(stdout);
     return 0;

@@ -1,5 +1,5 @@
 // Clock.h: the Linux benchmarks' clocks (CLOCK_MONOTONIC, the same in every process, and the
-// process's processor time) and their median.
+// processor time of the process and of a thread) and their median.
 #pragma once
 
 #include <time.h>
@@ -21,6 +21,13 @@ inline std::int64_t MonotonicNs() noexcept {
 inline std::int64_t ProcessCpuNs() noexcept {
     timespec used{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<std::int64_t>(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
+}
+
+/// Processor time used by the calling thread so far, in nanoseconds.
+inline std::int64_t ThreadCpuNs() noexcept {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
     return static_cast<std::int64_t>(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
 }
 

@@ -62,6 +62,20 @@ double TimeMs(F&& work) {
     return NowMs() - start;
 }
 
+/// Wall time and this thread's processor time of one piece of work, in ms. The processor time
+/// leaves out the time the thread waited for a core, which the machine's load decides.
+struct Timing {
+    double wall;
+    double cpu;
+};
+
+template <class F>
+Timing TimeWallAndCpu(F&& work) {
+    const std::int64_t cpuStart = bench::ThreadCpuNs();
+    const double wall = TimeMs(work);
+    return {wall, static_cast<double>(bench::ThreadCpuNs() - cpuStart) / 1e6};
+}
+
 QString ToQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -246,8 +260,10 @@ Memory ReadMemory() {
 struct Row {
     Case which;
     int lines;
-    std::vector<double> press;
+    std::vector<double> press;  // wall times
     std::vector<double> floor;
+    std::vector<double> pressCpu;  // processor times
+    std::vector<double> floorCpu;
     double comparisons;  // full locale comparisons in the last press
     double load;         // 1-minute load average when the row was done
 };
@@ -277,8 +293,8 @@ private:
     /// The work, then what the user sees of it: pending events handled and the text box
     /// repainted at once.
     template <class F>
-    double TimeShown(F&& work) {
-        return TimeMs([&] {
+    Timing TimeShown(F&& work) {
+        return TimeWallAndCpu([&] {
             work();
             QCoreApplication::processEvents();
             m_memo.viewport()->repaint();
@@ -421,10 +437,12 @@ int Repetitions(const Options& options, Case which, int lines) {
 
 Row Bench::RunCase(Case which, int lines) {
     CaseState state(*this, which, lines);
-    Row row{which, lines, {}, {}, 0, 0};
+    Row row{which, lines, {}, {}, {}, {}, 0, 0};
     const auto timeFloor = [&] {
         state.Prepare();
-        row.floor.push_back(TimeShown([&] { Floor(which, state.StartPlainLength()); }));
+        const Timing timing = TimeShown([&] { Floor(which, state.StartPlainLength()); });
+        row.floor.push_back(timing.wall);
+        row.floorCpu.push_back(timing.cpu);
         state.Check("the floor");
         ++m_checkedFloors;
         state.Restore();
@@ -432,7 +450,9 @@ Row Bench::RunCase(Case which, int lines) {
     const auto timePress = [&] {
         state.Prepare();
         const std::size_t comparisons = ui::detail::fullComparisons.load();
-        row.press.push_back(TimeShown([&] { Press(); }));
+        const Timing timing = TimeShown([&] { Press(); });
+        row.press.push_back(timing.wall);
+        row.pressCpu.push_back(timing.cpu);
         row.comparisons = static_cast<double>(ui::detail::fullComparisons.load() - comparisons);
         state.Check("the press");
         ++m_checkedPresses;
@@ -488,8 +508,9 @@ void Bench::PrintDefinitions() const {
         m_options.refill ? "every case gets a fresh setPlainText()"
                          : "a, c, d have the appended rows cut off (the view stays at the end),\n"
                            "b gets a fresh setPlainText()");
-    std::printf("%-6s %8s %4s %9s %9s %7s %11s %9s %5s %11s\n", "case", "N", "runs", "press ms",
-                "floor ms", "ratio", "run ratios", "ICU/press", "load", "target");
+    std::printf("%-6s %8s %4s %9s %9s %7s %11s %8s %8s %7s %9s %5s %11s\n", "case", "N", "runs",
+                "press ms", "floor ms", "ratio", "run ratios", "cpu: ms", "floor", "ratio",
+                "ICU/press", "load", "target");
 }
 
 void Bench::PrintRow(const Row& row) const {
@@ -503,9 +524,10 @@ void Bench::PrintRow(const Row& row) const {
     const double target = Target(row.which);
     char verdict[32];
     std::snprintf(verdict, sizeof verdict, "%s <=%.1fx", ratio <= target ? "ok" : "MISSED", target);
-    std::printf("%-6s %8d %4zu %9.2f %9.2f %6.2fx %11s %9.0f %5.2f %11s\n", CaseName(row.which),
-                row.lines, row.press.size(), Median(row.press), Median(row.floor), ratio, range,
-                row.comparisons, row.load, verdict);
+    std::printf("%-6s %8d %4zu %9.2f %9.2f %6.2fx %11s %8.2f %8.2f %6.2fx %9.0f %5.2f %11s\n",
+                CaseName(row.which), row.lines, row.press.size(), Median(row.press),
+                Median(row.floor), ratio, range, Median(row.pressCpu), Median(row.floorCpu),
+                Median(row.pressCpu) / Median(row.floorCpu), row.comparisons, row.load, verdict);
     std::fflush(stdout);
 }
 
@@ -568,7 +590,7 @@ void Bench::PrintParts(int lines) {
         "one press (click) + processEvents + repaint", [&] { TimeShown([&] { Press(); }); }, cut);
     const QString start = m_memo.toPlainText();
     std::printf("  %-58s %9s %9.2f\n", "setPlainText of the whole text + processEvents + repaint",
-                "once:", TimeShown([&] { m_memo.setPlainText(start); }));
+                "once:", TimeShown([&] { m_memo.setPlainText(start); }).wall);
     Settle();
 }
 
@@ -644,8 +666,10 @@ void Bench::Run() {
     for (const int lines : m_options.sizes)
         for (const Case which : m_options.cases) PrintRow(RunCase(which, lines));
     std::printf(
-        "  ratio: median press / median floor; run ratios: lowest and highest of each run's press\n"
-        "  over the floor timed next to it; ICU/press: full locale comparisons in one press;\n"
+        "  ratio: median press / median floor (wall time; the targets); run ratios: lowest and\n"
+        "  highest of each run's press over the floor timed next to it; cpu: medians of the\n"
+        "  main thread's processor time, which leaves out waiting for a core on a loaded machine\n"
+        "  (and the X server's work); ICU/press: full locale comparisons in one press;\n"
         "  load: 1-minute load average after the row. %d presses and %d floors checked.\n",
         m_checkedPresses, m_checkedFloors);
     if (m_options.parts)

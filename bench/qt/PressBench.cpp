@@ -502,12 +502,12 @@ void Bench::PrintDefinitions() const {
         "         floor: one toPlainText() + the four rows appended as in a\n"
         "  d-ja   as c, every user line kana and kanji (target against the floor of c)\n"
         "  d-shy  as c, every user line letters and one soft hyphen (the same)\n"
-        "Between runs (not timed) %s. Press and floor\n"
-        "alternate; the text after every press and every floor is checked against the\n"
-        "in-memory line list's.\n\n",
+        "Between runs (not timed) %s.\n"
+        "Press and floor alternate; the text after every press and every floor is checked\n"
+        "against the in-memory line list's.\n\n",
         m_options.refill ? "every case gets a fresh setPlainText()"
-                         : "a, c, d have the appended rows cut off (the view stays at the end),\n"
-                           "b gets a fresh setPlainText()");
+                         : "a, c, d have the appended rows cut off (the view stays at\n"
+                           "the end), b gets a fresh setPlainText()");
     std::printf("%-6s %8s %4s %9s %9s %7s %11s %8s %8s %7s %9s %5s %11s\n", "case", "N", "runs",
                 "press ms", "floor ms", "ratio", "run ratios", "cpu: ms", "floor", "ratio",
                 "ICU/press", "load", "target");

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -224,8 +225,8 @@ int main(int argc, char** argv) {
         "the program used by then, which the machine's load touches least; to the process's\n"
         "end, the window closed right after that frame)\n",
         runs);
-    std::printf("%-18s %11s %7s %13s %8s %7s %8s %7s %8s %10s %13s\n", "program", "first paint",
-                "ratio", "p25-p75", "frame", "ratio", "cpu", "ratio", "to end", "cold paint",
+    std::printf("%-18s %11s %7s %13s %6s %8s %7s %8s %7s %8s %10s %13s\n", "program", "first paint",
+                "ratio", "p25-p75", "min", "frame", "ratio", "cpu", "ratio", "to end", "cold paint",
                 "target");
     const double basePaint = Median(paint[0]);
     const double baseFrame = Median(frame[0]);
@@ -240,8 +241,9 @@ int main(int argc, char** argv) {
         if (i > 0)
             std::snprintf(target, sizeof target, "%s <=%.1fx", ratio <= kTarget ? "ok" : "MISSED",
                           kTarget);
-        std::printf("%-18s %11.1f %6.2fx %13s %8.1f %6.2fx %8.1f %6.2fx %8.1f %10.1f %13s\n",
-                    BaseName(programs[i]).c_str(), median, ratio, spread, Median(frame[i]),
+        std::printf("%-18s %11.1f %6.2fx %13s %6.1f %8.1f %6.2fx %8.1f %6.2fx %8.1f %10.1f %13s\n",
+                    BaseName(programs[i]).c_str(), median, ratio, spread,
+                    *std::min_element(paint[i].begin(), paint[i].end()), Median(frame[i]),
                     Median(frame[i]) / baseFrame, Median(cpu[i]), Median(cpu[i]) / baseCpu,
                     Median(exit[i]), cold[i], target);
     }

@@ -68,7 +68,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$workdir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$workdir/display")
+DISPLAY=:$(head -n1 "$workdir/display")
+export DISPLAY
 
 echo "load at start: $(uptime)"
 echo

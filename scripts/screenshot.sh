@@ -15,7 +15,7 @@ bash tests/gui/gui-session.sh start "$session" 96 >/dev/null
 
 # The driver starts the program, presses the button twice, sizes the window to show every line,
 # prints the window's place, size and handle, and leaves it running.
-rect=$(bash tests/gui/wine-run.sh "$session/session.env" build/win64/tests/gui/GuiDriver.exe \
+rect=$(FP_GUI_SESSION=$session bash tests/gui/wine-run.sh build/win64/tests/gui/GuiDriver.exe \
     Pose "$PWD/build/win64/src/FormatProbe.exe" | tr -d '\r')
 read -r left top width height _ <<<"$rect"
 for value in "$left" "$top" "$width" "$height"; do

@@ -30,30 +30,34 @@ TEST(Input, MouseClickOnTheButtonPresses) {
     EXPECT_TRUE(MemoBecomes(program, FirstPress()));
 }
 
-/// Keys pressed while the button has the focus; each row ends with exactly one press. A key that
-/// should do nothing is followed by Space as a marker: once the marker's press shows, the key
-/// before it has been handled, and had it pressed too there would be two presses' rows.
-TEST(Input, KeysOnTheButtonPressItOnce) {
+/// Keys pressed while the button has the focus: Space and Enter press it once, the others do
+/// nothing. Each key is followed by Tab as a marker with an effect no key of the rows has: once
+/// the focus has reached the text box, the key before it has been handled, so the text then is
+/// final and must be exactly one press's or the start text.
+TEST(Input, SpaceOrEnterPressesTheButtonOnceOtherKeysDoNothing) {
     struct Row {
         const char* name;
         WORD key;
         std::vector<WORD> modifiers;
-        bool thenSpace;
+        bool presses;
     };
     const Row rows[] = {
-        {"Space presses", VK_SPACE, {}, false},
-        {"Enter presses", VK_RETURN, {}, false},
-        {"Escape does nothing", VK_ESCAPE, {}, true},
-        {"Shift+Enter does nothing", VK_RETURN, {VK_SHIFT}, true},
-        {"Ctrl+Enter does nothing", VK_RETURN, {VK_CONTROL}, true},
+        {"Space presses", VK_SPACE, {}, true},
+        {"Enter presses", VK_RETURN, {}, true},
+        {"Escape does nothing", VK_ESCAPE, {}, false},
+        {"Shift+Enter does nothing", VK_RETURN, {VK_SHIFT}, false},
+        {"Ctrl+Enter does nothing", VK_RETURN, {VK_CONTROL}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Program program(Options().Program);
         program.BringToFront();
         PressKey(row.key, row.modifiers);
-        if (row.thenSpace) PressKey(VK_SPACE);
-        EXPECT_TRUE(MemoBecomes(program, FirstPress()));
+        PressKey(VK_TAB);
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(program.ThreadId()) == program.Memo(); }))
+            << "the marker Tab should move the focus to the text box, it is on "
+            << Describe(FocusOf(program.ThreadId()));
+        EXPECT_TEXT_EQ(program.MemoText(), row.presses ? FirstPress() : kStartText);
         EXPECT_TRUE(program.Running() && IsWindow(program.Window()))
             << "the window should still be open";
     }

@@ -135,7 +135,8 @@ Program::Program(const std::wstring& exe, std::optional<WORD> showCommand) {
     m_processId = info.dwProcessId;
     CloseHandle(info.hThread);
 
-    if (WaitForInputIdle(m_process, 15000) != 0)
+    // WAIT_FAILED: a program without a message queue yet; the window search below tells.
+    if (WaitForInputIdle(m_process, 15000) == WAIT_TIMEOUT)
         throw ProgramError(StartFailure(exe, "did not become idle within 15 s"));
     // The window is shown before the event loop first waits, but look for it a little longer.
     if (!WaitUntil([this] { return FindMainWindow(); }, 10000))
@@ -206,6 +207,20 @@ std::string Program::StartFailure(const std::wstring& exe, const std::string& wh
         DWORD code = 0;
         GetExitCodeProcess(m_process, &code);
         message += " (it ended with exit code " + std::to_string(code) + ")";
+    }
+    // Wine's own messages of the session (its desktop and services write there) say why; the
+    // program's own go to this driver's error output.
+    wchar_t log[MAX_PATH] = L"";
+    const DWORD length = GetEnvironmentVariableW(L"FP_WINE_LOG", log, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return message + "\n(no Wine log: FP_WINE_LOG is not set)";
+    try {
+        const std::string text = ReadWholeFile(WindowsPath(log));
+        const std::size_t keep = 8000;
+        message += "\nWine's log " + Utf8(log) + (text.empty() ? " is empty" : ":\n");
+        message += text.size() > keep ? "[...]" + text.substr(text.size() - keep) : text;
+    } catch (const std::exception& error) {
+        message += std::string("\n(no Wine log: ") + error.what() + ")";
     }
     return message;
 }

@@ -3,7 +3,8 @@
 # the tests' fixtures; everything stopped is stopped by the PIDs recorded at start.
 #   gui-session.sh start <session-dir> <logical-dpi>   Xvfb on a free display, the prefix
 #                                                      <session-dir>/prefix and a wineserver for
-#                                                      it; writes <session-dir>/session.env
+#                                                      it; writes <session-dir>/session.env, and
+#                                                      Wine's own messages to wine.log there
 #   gui-session.sh stop <session-dir>                  ends what start started
 # The prefix stays between runs (its set-up is skipped while its stamp matches).
 set -euo pipefail
@@ -23,14 +24,29 @@ is_ours() {
     [ -n "$1" ] && [ -r "/proc/$1/cmdline" ] && tr '\0' ' ' <"/proc/$1/cmdline" | grep -q -- "$2"
 }
 
+# The PID of the wineserver that serves prefix $1: it keeps the prefix's folder open.
+server_of() {
+    local pid fd
+    for pid in $(pgrep -u "$(id -u)" -x 'wineserver(64)?'); do
+        for fd in /proc/"$pid"/fd/*; do
+            if [ "$(readlink "$fd" 2>/dev/null)" = "$1" ]; then
+                echo "$pid"
+                return 0
+            fi
+        done
+    done
+    return 1
+}
+
 stop_session() {
     local dir=$1 env=$1/session.env
     [ -f "$env" ] || return 0
     local XVFB_PID= WINESERVER_PID= WINEPREFIX= DISPLAY=
     # shellcheck disable=SC1090
     . "$env"
-    # Programs left in this prefix and its wineserver; -k talks only to the server of WINEPREFIX.
-    if is_ours "$WINESERVER_PID" wineserver; then
+    # Programs left in this prefix and its wineserver; -k talks only to the server of WINEPREFIX,
+    # which is private to this session.
+    if [ -n "$WINEPREFIX" ] && [ -d "$WINEPREFIX" ]; then
         WINEPREFIX=$WINEPREFIX "$wineserver" -k 2>/dev/null || true
         for _ in $(seq 50); do is_ours "$WINESERVER_PID" wineserver || break; sleep 0.1; done
         if is_ours "$WINESERVER_PID" wineserver; then kill "$WINESERVER_PID" 2>/dev/null || true; fi
@@ -66,28 +82,45 @@ start_session() {
     # Record it at once, so that a failure below still stops it.
     printf 'XVFB_PID=%s\nDISPLAY=%s\n' "$xvfb_pid" "$DISPLAY" >"$dir/session.env"
 
-    export WINEPREFIX=$dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    if ! "$repo/scripts/wine-prefix.sh" "$WINEPREFIX" "$dpi"; then
+    # Wine's errors, not its notes on what it leaves unimplemented: a start that fails says why.
+    export WINEPREFIX=$dir/prefix WINEDEBUG=fixme-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if ! WINEDEBUG=-all "$repo/scripts/wine-prefix.sh" "$WINEPREFIX" "$dpi"; then
         stop_session "$dir"
         echo "could not set up the Wine prefix $WINEPREFIX" >&2
         exit 1
     fi
 
-    # One server for the whole run: otherwise it would end and start again between tests.
-    setsid "$wineserver" -f -p </dev/null >"$dir/wineserver.log" 2>&1 &
-    local server_pid=$!
+    # One server for the whole run: otherwise it would end and start again between tests. It
+    # starts before anything else talks to the prefix, and is waited for: without -f it returns
+    # once the server holds the prefix's lock and listens, so no client starts a server of its
+    # own. (A server left by an interrupted run is ended first; the prefix is this session's.)
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w
+    : >"$dir/wine.log"
+    local server_pid=
+    if setsid -w "$wineserver" -p </dev/null >>"$dir/wine.log" 2>&1; then
+        server_pid=$(server_of "$WINEPREFIX") || server_pid=
+    fi
+    if [ -z "$server_pid" ]; then
+        echo "the wineserver for $WINEPREFIX did not start:" >&2
+        cat "$dir/wine.log" >&2
+        stop_session "$dir"
+        exit 1
+    fi
+    printf 'WINEPREFIX=%s\nWINESERVER_PID=%s\n' "$WINEPREFIX" "$server_pid" >>"$dir/session.env"
     # The prefix's first program starts Wine's own background programs (desktop, services), which
-    # keep the standard output they were started with: let that be a file rather than the first
-    # test's, whose end CTest would otherwise wait for in vain.
-    /usr/lib/wine/wine64 wineboot </dev/null >"$dir/warm-up.log" 2>&1 || true
+    # keep the standard output they were started with: let that be the session's Wine log rather
+    # than the first test's, whose end CTest would otherwise wait for in vain.
+    /usr/lib/wine/wine64 wineboot </dev/null >>"$dir/wine.log" 2>&1 || true
     cat >"$dir/session.env" <<ENV
 XVFB_PID=$xvfb_pid
 DISPLAY=$DISPLAY
 WINEPREFIX=$WINEPREFIX
 WINESERVER_PID=$server_pid
-WINEDEBUG=-all
+WINEDEBUG=$WINEDEBUG
 WINEDLLOVERRIDES="mscoree,mshtml="
 LOGPIXELS=$dpi
+FP_WINE_LOG=$dir/wine.log
 ENV
     echo "display $DISPLAY (Xvfb $xvfb_pid), prefix $WINEPREFIX at $dpi dpi (wineserver $server_pid)"
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # gui-session.sh: a private X display and Wine prefix for the GUI tests, started and stopped by
 # the tests' fixtures; everything stopped is stopped by the PIDs recorded at start.
-#   gui-session.sh start <session-dir> <logical-dpi>   Xvfb on a free display, the prefix
-#                                                      <session-dir>/prefix and a wineserver for
-#                                                      it; writes <session-dir>/session.env, and
-#                                                      Wine's own messages to wine.log there
-#   gui-session.sh stop <session-dir>                  ends what start started
+#   gui-session.sh start <session-dir> <logical-dpi> [x86_64|i686]
+#       Xvfb on a free display, the prefix <session-dir>/prefix and a wineserver for it; writes
+#       <session-dir>/session.env, and Wine's own messages to wine.log there. A session for
+#       32-bit programs (i686) on a machine that runs none writes the reason to
+#       <session-dir>/skip and exits with 77, which its tests then report as skipped.
+#   gui-session.sh stop <session-dir>
+#       ends what start started
 # The prefix stays between runs (its set-up is skipped while its stamp matches).
 set -euo pipefail
 
@@ -14,9 +16,12 @@ repo=$(cd "$here/../.." && pwd)
 wineserver=/usr/lib/wine/wineserver
 
 usage() {
-    echo "usage: $0 start <session-dir> <logical-dpi> | stop <session-dir>" >&2
+    echo "usage: $0 start <session-dir> <logical-dpi> [x86_64|i686] | stop <session-dir>" >&2
     exit 2
 }
+
+# Exit code that CTest reports as a skipped test.
+skip_code=77
 
 # True when PID $1 is alive and runs the program named $2 (a PID from an old file may have been
 # reused by something else).
@@ -27,7 +32,7 @@ is_ours() {
 # The PID of the wineserver that serves prefix $1: it keeps the prefix's folder open.
 server_of() {
     local pid fd
-    for pid in $(pgrep -u "$(id -u)" -x 'wineserver(64)?'); do
+    for pid in $(pgrep -u "$(id -u)" -x 'wineserver(32|64)?'); do
         for fd in /proc/"$pid"/fd/*; do
             if [ "$(readlink "$fd" 2>/dev/null)" = "$1" ]; then
                 echo "$pid"
@@ -40,6 +45,10 @@ server_of() {
 
 stop_session() {
     local dir=$1 env=$1/session.env
+    if [ -f "$dir/skip" ]; then
+        echo "SKIP: $(cat "$dir/skip")"
+        return $skip_code
+    fi
     [ -f "$env" ] || return 0
     local XVFB_PID= WINESERVER_PID= WINEPREFIX= DISPLAY=
     # shellcheck disable=SC1090
@@ -60,11 +69,26 @@ stop_session() {
 }
 
 start_session() {
-    local dir=$1 dpi=$2
+    local dir=$1 dpi=$2 arch=$3
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
+    rm -f "$dir/skip"
     # A run that was interrupted may have left its session behind.
     stop_session "$dir"
+
+    # 32-bit programs: where the kernel runs none the session's tests are skipped, saying why.
+    if [ "$arch" = i686 ]; then
+        local reason status
+        reason=$(bash "$repo/scripts/i386-support.sh" wine) && status=0 || status=$?
+        if [ "$status" -eq 1 ]; then
+            echo "$reason" >"$dir/skip"
+            echo "SKIP: $reason"
+            exit $skip_code
+        elif [ "$status" -ne 0 ]; then
+            echo "$reason" >&2
+            exit 1
+        fi
+    fi
 
     # Xvfb picks a free display number itself and writes it once it accepts connections. It runs
     # in a session of its own with no tie to this script's output, so CTest does not wait for it.
@@ -84,9 +108,23 @@ start_session() {
 
     # Wine's errors, not its notes on what it leaves unimplemented: a start that fails says why.
     export WINEPREFIX=$dir/prefix WINEDEBUG=fixme-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # A prefix of an earlier run, made before Wine's 32-bit half was installed, has an empty
+    # syswow64 and starts no 32-bit program; it is the session's own, so it is made anew.
+    if [ -x /usr/lib/wine/wine ] && [ -f "$WINEPREFIX/system.reg" ] &&
+        [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+        echo "the prefix $WINEPREFIX predates Wine's 32-bit half: making it anew"
+        "$wineserver" -k 2>/dev/null || true
+        "$wineserver" -w
+        rm -rf "$WINEPREFIX"
+    fi
     if ! WINEDEBUG=-all "$repo/scripts/wine-prefix.sh" "$WINEPREFIX" "$dpi"; then
         stop_session "$dir"
         echo "could not set up the Wine prefix $WINEPREFIX" >&2
+        exit 1
+    fi
+    if [ "$arch" = i686 ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+        stop_session "$dir"
+        echo "the Wine prefix $WINEPREFIX has no syswow64: 32-bit programs cannot start in it" >&2
         exit 1
     fi
 
@@ -126,7 +164,11 @@ ENV
 }
 
 case "${1:-}" in
-    start) [ $# -eq 3 ] || usage; start_session "$2" "$3" ;;
+    start)
+        [ $# -eq 3 ] || [ $# -eq 4 ] || usage
+        case "${4:-x86_64}" in x86_64 | i686) ;; *) usage ;; esac
+        start_session "$2" "$3" "${4:-x86_64}"
+        ;;
     stop) [ $# -eq 2 ] || usage; stop_session "$2" ;;
     *) usage ;;
 esac

@@ -7,7 +7,11 @@ set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: FP_GUI_SESSION=<session-dir> $0 <GuiPose.exe> <FormatProbe.exe> <app.ico>" >&2; exit 2; }
 pose=$1 exe=$2 ico=$3
 here=$(cd "$(dirname "$0")" && pwd)
-DISPLAY=$(sed -n 's/^DISPLAY=//p' "${FP_GUI_SESSION:?names no session}/session.env")
+if [ -f "${FP_GUI_SESSION:?names no session}/skip" ]; then
+    echo "SKIP: $(cat "$FP_GUI_SESSION/skip")"
+    exit 77
+fi
+DISPLAY=$(sed -n 's/^DISPLAY=//p' "$FP_GUI_SESSION/session.env")
 export DISPLAY
 
 # GuiPose starts the program, prints its window's place, size and handle, and leaves it open.

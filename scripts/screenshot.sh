@@ -11,7 +11,7 @@ cmake --build --preset win64 -j2 --target FormatProbe GuiPose >/dev/null
 
 session=build/win64/tests/gui/session-screenshot
 trap 'bash tests/gui/gui-session.sh stop "$session"' EXIT
-bash tests/gui/gui-session.sh start "$session" 96 >/dev/null
+bash tests/gui/gui-session.sh start "$session" "$session/prefix" 96 >/dev/null
 
 # GuiPose starts the program, presses the button twice, sizes the window to show every line,
 # prints the window's place, size and handle, and leaves it running.

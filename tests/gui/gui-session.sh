@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # gui-session.sh: a private X display and Wine prefix for the GUI tests, started and stopped by
 # the tests' fixtures; everything stopped is stopped by the PIDs recorded at start.
-#   gui-session.sh start <session-dir> <logical-dpi> [x86_64|i686]
-#       Xvfb on a free display, the prefix <session-dir>/prefix and a wineserver for it; writes
-#       <session-dir>/session.env, and Wine's own messages to wine.log there. A session for
+#   gui-session.sh start <session-dir> <prefix-dir> <logical-dpi> [x86_64|i686]
+#       Xvfb on a free display, the Wine prefix set to that resolution and a wineserver for it;
+#       writes <session-dir>/session.env, and Wine's own messages to wine.log there. A session for
 #       32-bit programs (i686) on a machine that runs none writes the reason to
 #       <session-dir>/skip and exits with 77, which its tests then report as skipped.
 #   gui-session.sh stop <session-dir>
 #       ends what start started
-# The prefix stays between runs (its set-up is skipped while its stamp matches).
+# The prefix stays between runs (its set-up is skipped while its stamp matches). Sessions may take
+# turns with one prefix (each start sets its resolution), never share it at the same time.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +17,7 @@ repo=$(cd "$here/../.." && pwd)
 wineserver=/usr/lib/wine/wineserver
 
 usage() {
-    echo "usage: $0 start <session-dir> <logical-dpi> [x86_64|i686] | stop <session-dir>" >&2
+    echo "usage: $0 start <session-dir> <prefix-dir> <logical-dpi> [x86_64|i686] | stop <session-dir>" >&2
     exit 2
 }
 
@@ -54,7 +55,7 @@ stop_session() {
     # shellcheck disable=SC1090
     . "$env"
     # Programs left in this prefix and its wineserver; -k talks only to the server of WINEPREFIX,
-    # which is private to this session.
+    # which only the GUI tests use.
     if [ -n "$WINEPREFIX" ] && [ -d "$WINEPREFIX" ]; then
         WINEPREFIX=$WINEPREFIX "$wineserver" -k 2>/dev/null || true
         for _ in $(seq 50); do is_ours "$WINESERVER_PID" wineserver || break; sleep 0.1; done
@@ -69,9 +70,10 @@ stop_session() {
 }
 
 start_session() {
-    local dir=$1 dpi=$2 arch=$3
-    mkdir -p "$dir"
+    local dir=$1 prefix=$2 dpi=$3 arch=$4
+    mkdir -p "$dir" "$prefix"
     dir=$(cd "$dir" && pwd)
+    prefix=$(cd "$prefix" && pwd)
     rm -f "$dir/skip"
     # A run that was interrupted may have left its session behind.
     stop_session "$dir"
@@ -107,9 +109,9 @@ start_session() {
     printf 'XVFB_PID=%s\nDISPLAY=%s\n' "$xvfb_pid" "$DISPLAY" >"$dir/session.env"
 
     # Wine's errors, not its notes on what it leaves unimplemented: a start that fails says why.
-    export WINEPREFIX=$dir/prefix WINEDEBUG=fixme-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX=$prefix WINEDEBUG=fixme-all WINEDLLOVERRIDES="mscoree,mshtml="
     # A prefix of an earlier run, made before Wine's 32-bit half was installed, has an empty
-    # syswow64 and starts no 32-bit program; it is the session's own, so it is made anew.
+    # syswow64 and starts no 32-bit program; it is the GUI tests' own, so it is made anew.
     if [ -x /usr/lib/wine/wine ] && [ -f "$WINEPREFIX/system.reg" ] &&
         [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
         echo "the prefix $WINEPREFIX predates Wine's 32-bit half: making it anew"
@@ -131,7 +133,7 @@ start_session() {
     # One server for the whole run: otherwise it would end and start again between tests. It
     # starts before anything else talks to the prefix, and is waited for: without -f it returns
     # once the server holds the prefix's lock and listens, so no client starts a server of its
-    # own. (A server left by an interrupted run is ended first; the prefix is this session's.)
+    # own. (A server left by an interrupted run is ended first; the prefix is the GUI tests'.)
     "$wineserver" -k 2>/dev/null || true
     "$wineserver" -w
     : >"$dir/wine.log"
@@ -165,9 +167,9 @@ ENV
 
 case "${1:-}" in
     start)
-        [ $# -eq 3 ] || [ $# -eq 4 ] || usage
-        case "${4:-x86_64}" in x86_64 | i686) ;; *) usage ;; esac
-        start_session "$2" "$3" "${4:-x86_64}"
+        [ $# -eq 4 ] || [ $# -eq 5 ] || usage
+        case "${5:-x86_64}" in x86_64 | i686) ;; *) usage ;; esac
+        start_session "$2" "$3" "$4" "${5:-x86_64}"
         ;;
     stop) [ $# -eq 2 ] || usage; stop_session "$2" ;;
     *) usage ;;

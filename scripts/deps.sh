@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # deps.sh: installs the Debian packages a build needs, only those missing (idempotent, no prompts).
 #   scripts/deps.sh run   what building and running the Windows program needs
-#   scripts/deps.sh test  that plus the unit tests, fuzzers, benchmarks and GUI tests
+#   scripts/deps.sh test  that plus the unit tests, fuzzers, benchmarks and GUI tests, and
+#                         Wine's 32-bit half where the kernel runs 32-bit programs
 set -euo pipefail
 
 run_packages=(
@@ -15,28 +16,44 @@ test_packages=(
     gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     googletest libgtest-dev libbenchmark-dev libicu-dev
     clang libclang-rt-14-dev
-    xvfb xauth x11-utils imagemagick icoutils python3
+    xvfb xauth x11-utils procps imagemagick icoutils python3
     qt6-base-dev fonts-dejavu-core
     dbus at-spi2-core python3-pyatspi python3-xlib desktop-file-utils appstream dpkg-dev
 )
 
-case "${1:-test}" in
+mode=${1:-test}
+case "$mode" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
     *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
 
-missing=()
-for pkg in "${wanted[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$pkg")
-    fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Others may be installing at the same time: wait for the package database rather than fail.
+apt_get=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600)
+
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    installed "$pkg" || missing+=("$pkg")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${apt_get[@]}" update -q
+    "${apt_get[@]}" install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The tests run the 32-bit release under Wine where the kernel runs 32-bit programs at all;
+# elsewhere they are skipped (scripts/i386-support.sh says why).
+if [ "$mode" = test ] && ! installed wine32:i386 &&
+    bash "$(dirname "$0")/i386-support.sh" kernel >/dev/null; then
+    echo "Installing: wine32:i386 (this machine runs 32-bit programs)"
+    dpkg --print-foreign-architectures | grep -qx i386 || "${sudo[@]}" dpkg --add-architecture i386
+    "${apt_get[@]}" update -q
+    "${apt_get[@]}" install -y -q --no-install-recommends wine32:i386
+fi

@@ -37,6 +37,23 @@ mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
+# A prefix made before Wine's 32-bit half (wine32:i386) was installed has an empty syswow64, and
+# no 32-bit program starts in it. One that this script made holds nothing of anyone's: make it
+# anew. Another is left alone, with a warning.
+created_file=$prefix/.formatprobe-created
+if [ -x /usr/lib/wine/wine ] && [ -f "$prefix/system.reg" ] &&
+    [ ! -f "$prefix/drive_c/windows/syswow64/kernel32.dll" ]; then
+    if [ -f "$created_file" ]; then
+        echo "$0: $prefix predates Wine's 32-bit half (no syswow64): making it anew" >&2
+        "$wineserver" -k 2>/dev/null || true
+        "$wineserver" -w
+        rm -rf "$prefix"
+        mkdir -p "$prefix"
+    else
+        echo "$0: warning: $prefix has no syswow64: 32-bit programs will not start in it" >&2
+    fi
+fi
+
 # The stamp names everything that decides the prefix's content: a change of any of them redoes
 # the set-up.
 stamp_file=$prefix/.formatprobe-prefix
@@ -47,8 +64,10 @@ fi
 rm -f "$stamp_file"
 
 if [ ! -f "$prefix/system.reg" ]; then
-    # It prints a harmless complaint about syswow64\rundll32.exe: this prefix is 64-bit only.
+    # Without wine32:i386 it prints a harmless complaint about syswow64\rundll32.exe: the prefix
+    # is then 64-bit only.
     "$wine" wineboot -i >/dev/null 2>&1
+    touch "$created_file"
 fi
 
 # Debian's fonts-wine ships Tahoma, and Marlett for the glyphs of the window frame's buttons, but

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # check-image.sh: checks a FormatProbe executable as a file: its format (PE32 or PE32+), the
 # Windows GUI subsystem, imports of system DLLs only (no MinGW runtime DLL), and its resources;
-# with a reference executable, that both hold the same resources.
-#   check-image.sh <pe32|pe32+> <exe> [reference-exe]
+# the form description and the manifest byte for byte against the files in <res-dir>.
+#   check-image.sh <pe32|pe32+> <exe> <res-dir>
 set -uo pipefail
 
-[ $# -ge 2 ] && [ $# -le 3 ] || { echo "usage: $0 <pe32|pe32+> <exe> [reference-exe]" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: $0 <pe32|pe32+> <exe> <res-dir>" >&2; exit 2; }
 format=$1
 exe=$2
-reference=${3:-}
+res=$3
 case "$format" in
     pe32) objdump=i686-w64-mingw32-objdump magic=010b ;;
     pe32+) objdump=x86_64-w64-mingw32-objdump magic=020b ;;
@@ -16,7 +16,7 @@ case "$format" in
 esac
 
 if [ ! -f "$exe" ]; then
-    echo "FAIL: $exe does not exist; build it first (cmake --preset win32 && cmake --build --preset win32)"
+    echo "FAIL: $exe does not exist; build it first"
     exit 1
 fi
 failures=0
@@ -59,14 +59,13 @@ expect_resource "^--type=24 --name=1 " 1 "manifest 1"
 expect_resource "^--type=10 --name='TFORM1' " 1 "form description TFORM1"
 expect_resource "^--type=" 9 "resources in all"
 
-if [ -n "$reference" ]; then
-    if [ ! -f "$reference" ]; then
-        fail "reference $reference does not exist"
-    elif ! diff_output=$(diff <(resources "$reference") <(echo "$listing")); then
-        fail "$exe and $reference hold different resources:"
-        echo "$diff_output"
+# Embedded files, byte for byte: type, name, source file.
+for embedded in "10 TFORM1 Unit1.form" "24 1 app.manifest"; do
+    read -r type name file <<<"$embedded"
+    if ! cmp -s <(wrestool -x --raw --type="$type" --name="$name" "$exe") "$res/$file"; then
+        fail "resource $name of type $type differs from $res/$file"
     fi
-fi
+done
 
 if [ "$failures" -eq 0 ]; then
     echo "PASS $exe: $format, Windows GUI, imports $(tr '\n' ' ' <<<"$dlls")"

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # gui-session.sh: a private X display and Wine prefix for the GUI tests, started and stopped by
 # the tests' fixtures; everything stopped is stopped by the PIDs recorded at start.
-#   gui-session.sh start <session-dir> <logical-dpi>   Xvfb on a free display, the prefix
-#                                                      <session-dir>/prefix and a wineserver for
-#                                                      it; writes <session-dir>/session.env
-#   gui-session.sh stop <session-dir>                  ends what start started
-# The prefix stays between runs (its set-up is skipped while its stamp matches).
+#   gui-session.sh start <session-dir> <prefix-dir> <logical-dpi> [x86_64|i686]
+#       Xvfb on a free display, the Wine prefix set to that resolution and a wineserver for it;
+#       writes <session-dir>/session.env, and Wine's own messages to wine.log there. A session for
+#       32-bit programs (i686) on a machine that runs none writes the reason to
+#       <session-dir>/skip and exits with 77, which its tests then report as skipped.
+#   gui-session.sh stop <session-dir>
+#       ends what start started
+# The prefix stays between runs (its set-up is skipped while its stamp matches). Sessions may take
+# turns with one prefix (each start sets its resolution), never share it at the same time.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,9 +17,12 @@ repo=$(cd "$here/../.." && pwd)
 wineserver=/usr/lib/wine/wineserver
 
 usage() {
-    echo "usage: $0 start <session-dir> <logical-dpi> | stop <session-dir>" >&2
+    echo "usage: $0 start <session-dir> <prefix-dir> <logical-dpi> [x86_64|i686] | stop <session-dir>" >&2
     exit 2
 }
+
+# Exit code that CTest reports as a skipped test.
+skip_code=77
 
 # True when PID $1 is alive and runs the program named $2 (a PID from an old file may have been
 # reused by something else).
@@ -23,14 +30,33 @@ is_ours() {
     [ -n "$1" ] && [ -r "/proc/$1/cmdline" ] && tr '\0' ' ' <"/proc/$1/cmdline" | grep -q -- "$2"
 }
 
+# The PID of the wineserver that serves prefix $1: it keeps the prefix's folder open.
+server_of() {
+    local pid fd
+    for pid in $(pgrep -u "$(id -u)" -x 'wineserver(32|64)?'); do
+        for fd in /proc/"$pid"/fd/*; do
+            if [ "$(readlink "$fd" 2>/dev/null)" = "$1" ]; then
+                echo "$pid"
+                return 0
+            fi
+        done
+    done
+    return 1
+}
+
 stop_session() {
     local dir=$1 env=$1/session.env
+    if [ -f "$dir/skip" ]; then
+        echo "SKIP: $(cat "$dir/skip")"
+        return $skip_code
+    fi
     [ -f "$env" ] || return 0
     local XVFB_PID= WINESERVER_PID= WINEPREFIX= DISPLAY=
     # shellcheck disable=SC1090
     . "$env"
-    # Programs left in this prefix and its wineserver; -k talks only to the server of WINEPREFIX.
-    if is_ours "$WINESERVER_PID" wineserver; then
+    # Programs left in this prefix and its wineserver; -k talks only to the server of WINEPREFIX,
+    # which only the GUI tests use.
+    if [ -n "$WINEPREFIX" ] && [ -d "$WINEPREFIX" ]; then
         WINEPREFIX=$WINEPREFIX "$wineserver" -k 2>/dev/null || true
         for _ in $(seq 50); do is_ours "$WINESERVER_PID" wineserver || break; sleep 0.1; done
         if is_ours "$WINESERVER_PID" wineserver; then kill "$WINESERVER_PID" 2>/dev/null || true; fi
@@ -44,11 +70,27 @@ stop_session() {
 }
 
 start_session() {
-    local dir=$1 dpi=$2
-    mkdir -p "$dir"
+    local dir=$1 prefix=$2 dpi=$3 arch=$4
+    mkdir -p "$dir" "$prefix"
     dir=$(cd "$dir" && pwd)
+    prefix=$(cd "$prefix" && pwd)
+    rm -f "$dir/skip"
     # A run that was interrupted may have left its session behind.
     stop_session "$dir"
+
+    # 32-bit programs: where the kernel runs none the session's tests are skipped, saying why.
+    if [ "$arch" = i686 ]; then
+        local reason status
+        reason=$(bash "$repo/scripts/i386-support.sh" wine) && status=0 || status=$?
+        if [ "$status" -eq 1 ]; then
+            echo "$reason" >"$dir/skip"
+            echo "SKIP: $reason"
+            exit $skip_code
+        elif [ "$status" -ne 0 ]; then
+            echo "$reason" >&2
+            exit 1
+        fi
+    fi
 
     # Xvfb picks a free display number itself and writes it once it accepts connections. It runs
     # in a session of its own with no tie to this script's output, so CTest does not wait for it.
@@ -66,34 +108,69 @@ start_session() {
     # Record it at once, so that a failure below still stops it.
     printf 'XVFB_PID=%s\nDISPLAY=%s\n' "$xvfb_pid" "$DISPLAY" >"$dir/session.env"
 
-    export WINEPREFIX=$dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    if ! "$repo/scripts/wine-prefix.sh" "$WINEPREFIX" "$dpi"; then
+    # Wine's errors, not its notes on what it leaves unimplemented: a start that fails says why.
+    export WINEPREFIX=$prefix WINEDEBUG=fixme-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # A prefix of an earlier run, made before Wine's 32-bit half was installed, has an empty
+    # syswow64 and starts no 32-bit program; it is the GUI tests' own, so it is made anew.
+    if [ -x /usr/lib/wine/wine ] && [ -f "$WINEPREFIX/system.reg" ] &&
+        [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+        echo "the prefix $WINEPREFIX predates Wine's 32-bit half: making it anew"
+        "$wineserver" -k 2>/dev/null || true
+        "$wineserver" -w
+        rm -rf "$WINEPREFIX"
+    fi
+    if ! WINEDEBUG=-all "$repo/scripts/wine-prefix.sh" "$WINEPREFIX" "$dpi"; then
         stop_session "$dir"
         echo "could not set up the Wine prefix $WINEPREFIX" >&2
         exit 1
     fi
+    if [ "$arch" = i686 ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+        stop_session "$dir"
+        echo "the Wine prefix $WINEPREFIX has no syswow64: 32-bit programs cannot start in it" >&2
+        exit 1
+    fi
 
-    # One server for the whole run: otherwise it would end and start again between tests.
-    setsid "$wineserver" -f -p </dev/null >"$dir/wineserver.log" 2>&1 &
-    local server_pid=$!
+    # One server for the whole run: otherwise it would end and start again between tests. It
+    # starts before anything else talks to the prefix, and is waited for: without -f it returns
+    # once the server holds the prefix's lock and listens, so no client starts a server of its
+    # own. (A server left by an interrupted run is ended first; the prefix is the GUI tests'.)
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w
+    : >"$dir/wine.log"
+    local server_pid=
+    if setsid -w "$wineserver" -p </dev/null >>"$dir/wine.log" 2>&1; then
+        server_pid=$(server_of "$WINEPREFIX") || server_pid=
+    fi
+    if [ -z "$server_pid" ]; then
+        echo "the wineserver for $WINEPREFIX did not start:" >&2
+        cat "$dir/wine.log" >&2
+        stop_session "$dir"
+        exit 1
+    fi
+    printf 'WINEPREFIX=%s\nWINESERVER_PID=%s\n' "$WINEPREFIX" "$server_pid" >>"$dir/session.env"
     # The prefix's first program starts Wine's own background programs (desktop, services), which
-    # keep the standard output they were started with: let that be a file rather than the first
-    # test's, whose end CTest would otherwise wait for in vain.
-    /usr/lib/wine/wine64 wineboot </dev/null >"$dir/warm-up.log" 2>&1 || true
+    # keep the standard output they were started with: let that be the session's Wine log rather
+    # than the first test's, whose end CTest would otherwise wait for in vain.
+    /usr/lib/wine/wine64 wineboot </dev/null >>"$dir/wine.log" 2>&1 || true
     cat >"$dir/session.env" <<ENV
 XVFB_PID=$xvfb_pid
 DISPLAY=$DISPLAY
 WINEPREFIX=$WINEPREFIX
 WINESERVER_PID=$server_pid
-WINEDEBUG=-all
+WINEDEBUG=$WINEDEBUG
 WINEDLLOVERRIDES="mscoree,mshtml="
 LOGPIXELS=$dpi
+FP_WINE_LOG=$dir/wine.log
 ENV
     echo "display $DISPLAY (Xvfb $xvfb_pid), prefix $WINEPREFIX at $dpi dpi (wineserver $server_pid)"
 }
 
 case "${1:-}" in
-    start) [ $# -eq 3 ] || usage; start_session "$2" "$3" ;;
+    start)
+        [ $# -eq 4 ] || [ $# -eq 5 ] || usage
+        case "${5:-x86_64}" in x86_64 | i686) ;; *) usage ;; esac
+        start_session "$2" "$3" "$4" "${5:-x86_64}"
+        ;;
     stop) [ $# -eq 2 ] || usage; stop_session "$2" ;;
     *) usage ;;
 esac

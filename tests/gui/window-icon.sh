@@ -2,19 +2,22 @@
 # window-icon.sh: checks the icon that FormatProbe's window shows to the desktop. Wine answers no
 # WM_GETICON from another process, so the icon is read where Wine hands it to the X server (the
 # window's _NET_WM_ICON) and compared pixel by pixel with the program's own icon file.
-#   window-icon.sh <session.env> <GuiDriver.exe> <FormatProbe.exe> <app.ico>
+#   FP_GUI_SESSION=<session-dir> window-icon.sh <GuiPose.exe> <FormatProbe.exe> <app.ico>
 set -euo pipefail
-[ $# -eq 4 ] || { echo "usage: $0 <session.env> <GuiDriver.exe> <FormatProbe.exe> <app.ico>" >&2; exit 2; }
-env_file=$1 driver=$2 exe=$3 ico=$4
+[ $# -eq 3 ] || { echo "usage: FP_GUI_SESSION=<session-dir> $0 <GuiPose.exe> <FormatProbe.exe> <app.ico>" >&2; exit 2; }
+pose=$1 exe=$2 ico=$3
 here=$(cd "$(dirname "$0")" && pwd)
-DISPLAY=$(sed -n 's/^DISPLAY=//p' "$env_file")
+if [ -f "${FP_GUI_SESSION:?names no session}/skip" ]; then
+    echo "SKIP: $(cat "$FP_GUI_SESSION/skip")"
+    exit 77
+fi
+DISPLAY=$(sed -n 's/^DISPLAY=//p' "$FP_GUI_SESSION/session.env")
 export DISPLAY
 
-# The driver starts the program, prints its window's place, size and handle, and leaves it open.
-read -r left top width height window < <(bash "$here/wine-run.sh" "$env_file" "$driver" Open "$exe" |
-    tr -d '\r')
-[[ "$window" =~ ^[0-9]+$ ]] || { echo "FAIL: the driver did not start the program" >&2; exit 1; }
-trap 'bash "$here/wine-run.sh" "$env_file" "$driver" Dismiss "$exe" "$window" >/dev/null' EXIT
+# GuiPose starts the program, prints its window's place, size and handle, and leaves it open.
+read -r left top width height window < <(bash "$here/wine-run.sh" "$pose" open "$exe" | tr -d '\r')
+[[ "$window" =~ ^[0-9]+$ ]] || { echo "FAIL: GuiPose did not start the program" >&2; exit 1; }
+trap 'bash "$here/wine-run.sh" "$pose" dismiss "$window" >/dev/null' EXIT
 
 # The X window at the same place and of the same size, named by the window's caption.
 geometry="${width}x${height}+${left}+${top}"

@@ -2,12 +2,16 @@
 // the in-memory line list does for the same text, however the text was put there.
 #include <windows.h>
 
-#include <cstdio>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ExpectedFailure.h"
 #include "LineListCases.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -15,8 +19,6 @@
 #include "ui/Text.h"
 
 namespace {
-
-int g_failures = 0;
 
 std::string Shown(std::u16string_view text) {
     std::string shown;
@@ -26,12 +28,6 @@ std::string Shown(std::u16string_view text) {
                              : std::string(1, c);
     }
     return shown.size() > 70 ? shown.substr(0, 70) + "..." : shown;
-}
-
-void Check(bool ok, const std::string& what) {
-    if (ok) return;
-    ++g_failures;
-    std::printf("FAILED: %s\n", what.c_str());
 }
 
 template <class F>
@@ -46,40 +42,40 @@ std::string ErrorOf(F&& call) {
 
 using testdata::kNeedles;
 using testdata::TextCase;
-using testdata::Texts;
+
+// The shared table, made once for all tests of the program.
+const std::vector<TextCase>& AllTexts() {
+    static const std::vector<TextCase> texts = testdata::Texts();
+    return texts;
+}
 
 // Every answer of the text box against the in-memory list holding the same text.
-void CompareReads(const char* name, const ui::TStrings& box, const ui::TextLines& list) {
-    const std::string at = std::string(name) + ": ";
-    Check(box.Text() == list.Text(), at + "Text " + Shown(box.Text()));
-    Check(box.Count() == list.Count(),
-          at + "Count " + std::to_string(box.Count()) + ", list " + std::to_string(list.Count()));
+void CompareReads(const ui::TStrings& box, const ui::TextLines& list) {
+    EXPECT_TRUE(box.Text() == list.Text()) << "Text " << Shown(box.Text());
+    EXPECT_EQ(box.Count(), list.Count()) << "Count";
     for (int index = -1; index <= list.Count(); ++index) {
         std::u16string fromBox;
         std::u16string fromList;
         const std::string boxError = ErrorOf([&] { fromBox = box.Get(index); });
         const std::string listError = ErrorOf([&] { fromList = list.Get(index); });
-        Check(fromBox == fromList && boxError == listError,
-              at + "Get(" + std::to_string(index) + ") gave '" + Shown(fromBox) + "' " + boxError +
-                  ", list '" + Shown(fromList) + "' " + listError);
+        EXPECT_TRUE(fromBox == fromList && boxError == listError)
+            << "Get(" << index << ") gave '" << Shown(fromBox) << "' " << boxError << ", list '"
+            << Shown(fromList) << "' " << listError;
     }
-    for (const std::u16string& needle : kNeedles) {
-        Check(box.IndexOf(needle) == list.IndexOf(needle),
-              at + "IndexOf('" + Shown(needle) + "') " + std::to_string(box.IndexOf(needle)) +
-                  ", list " + std::to_string(list.IndexOf(needle)));
-    }
+    for (const std::u16string_view needle : kNeedles)
+        EXPECT_EQ(box.IndexOf(needle), list.IndexOf(needle))
+            << "IndexOf('" << Shown(needle) << "')";
 }
 
 // The control's own view, line by line (EM_GETLINECOUNT, EM_GETLINE), against the list's. The
 // control counts the empty place after a final line break (and an empty text) as a line.
-void CompareControlView(const char* name, HWND edit, const ui::TextLines& list) {
-    const std::string at = std::string(name) + ": control ";
+void CompareControlView(HWND edit, const ui::TextLines& list) {
     const std::u16string text = list.Text();
     const bool emptyLastLine = text.empty() || ui::EndsWithLineBreak(text);
     const LRESULT controlCount = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
-    Check(controlCount - (emptyLastLine ? 1 : 0) == list.Count(),
-          at + "EM_GETLINECOUNT " + std::to_string(controlCount) + ", list " +
-              std::to_string(list.Count()));
+    EXPECT_EQ(controlCount - (emptyLastLine ? 1 : 0), list.Count())
+        << "EM_GETLINECOUNT " << controlCount << (emptyLastLine ? " with" : " without")
+        << " an empty last line";
     std::vector<wchar_t> buffer;
     for (int index = 0; index < list.Count() && index < controlCount; ++index) {
         const std::u16string expected = list.Get(index);
@@ -91,11 +87,9 @@ void CompareControlView(const char* name, HWND edit, const ui::TextLines& list) 
         const auto copied = static_cast<std::size_t>(SendMessageW(
             edit, EM_GETLINE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer.data())));
         const std::u16string line(reinterpret_cast<const char16_t*>(buffer.data()), copied);
-        if (line != expected) {
-            Check(false, at + "EM_GETLINE(" + std::to_string(index) + ") '" + Shown(line) +
-                             "', list '" + Shown(expected) + "'");
-            return;  // one mismatch says enough; the rest would repeat it
-        }
+        // One mismatch says enough; the rest would repeat it.
+        ASSERT_TRUE(line == expected) << "EM_GETLINE(" << index << ") '" << Shown(line)
+                                      << "', list '" << Shown(expected) << "'";
     }
 }
 
@@ -119,62 +113,94 @@ HWND FindEdit() {
     return edit;
 }
 
-}  // namespace
+// A form with one text box as the program has it: both scroll bars, no word wrap.
+class EditLines : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ui::Application->Initialize(); }
 
-int main() {
-    ui::Application->Initialize();
-    ui::TForm form(*ui::Application);
-    ui::TMemo& memo = form.AddControl<ui::TMemo>();
-    memo.SetBounds({0, 31, 314, 137});
-    memo.SetScrollBars(ui::TScrollStyle::ssBoth);  // the window is made anew for these two
-    memo.SetWordWrap(false);
-    ui::TStrings& box = memo.Lines();
-    const HWND edit = FindEdit();
-    Check(edit != nullptr, "no edit control");
+    void SetUp() override {
+        m_form = std::make_unique<ui::TForm>(*ui::Application);
+        ui::TMemo& memo = m_form->AddControl<ui::TMemo>();
+        memo.SetBounds({0, 31, 314, 137});
+        memo.SetScrollBars(ui::TScrollStyle::ssBoth);  // the window is made anew for these two
+        memo.SetWordWrap(false);
+        m_box = &memo.Lines();
+        m_edit = FindEdit();
+        ASSERT_NE(m_edit, nullptr) << "no edit control";
+    }
 
-    for (const TextCase& row : Texts()) {
-        // Put there as a whole, as the program does.
-        box.SetText(row.text);
-        ui::TextLines list(row.text);
-        CompareReads(row.name, box, list);
-        if (!row.wineViewDiffers) CompareControlView(row.name, edit, list);
+    std::unique_ptr<ui::TForm> m_form;
+    ui::TStrings* m_box = nullptr;
+    HWND m_edit = nullptr;
+};
 
-        // Put there by the user: typed over a selection, undoable, behind the list's back.
-        box.SetText(u"typed over");
+// Put there as a whole, as the program does.
+TEST_F(EditLines, TextSetAsAWholeReadsAsTheLineList) {
+    for (const TextCase& row : AllTexts()) {
+        SCOPED_TRACE(row.name);
+        m_box->SetText(row.text);
+        CompareReads(*m_box, ui::TextLines(row.text));
+    }
+}
+
+TEST_F(EditLines, ControlCountsAndReadsTheLinesAsTheLineList) {
+    const char* const kWineBreaks =
+        "Wine's control breaks lines at a lone LF and drops the CR of CR CR LF";
+    const bool underWine = fp::RunningUnderWine();
+    for (const TextCase& row : AllTexts()) {
+        SCOPED_TRACE(row.name);
+        m_box->SetText(row.text);
+        fp::ExpectFailureIf(underWine && row.wineViewDiffers,
+                            std::string(row.name) + ": " + kWineBreaks,
+                            [&] { CompareControlView(m_edit, ui::TextLines(row.text)); });
+    }
+}
+
+// Put there by the user: typed over a selection, undoable, behind the list's back.
+TEST_F(EditLines, TextTypedOverASelectionReadsAsTheLineList) {
+    for (const TextCase& row : AllTexts()) {
+        SCOPED_TRACE(row.name);
+        m_box->SetText(u"typed over");
         const std::u16string typed = row.text;
-        SendMessageW(edit, EM_SETSEL, 0, -1);
-        SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(typed.c_str()));
-        CompareReads((std::string(row.name) + " (typed)").c_str(), box, list);
+        SendMessageW(m_edit, EM_SETSEL, 0, -1);
+        SendMessageW(m_edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(typed.c_str()));
+        CompareReads(*m_box, ui::TextLines(row.text));
+    }
+}
 
-        // Appends: the text, the caret behind it, nothing to undo.
-        box.SetText(row.text);
+// Appends: the text as the list has it, the caret behind it, nothing to undo; then Clear.
+TEST_F(EditLines, AppendsLeaveTheCaretAtTheEndAndNothingToUndo) {
+    for (const TextCase& row : AllTexts()) {
+        SCOPED_TRACE(row.name);
+        m_box->SetText(row.text);
+        ui::TextLines list(row.text);
         for (const std::u16string_view line : {u"new", u"", u"x\r\ny"}) {
-            box.Add(line);
+            m_box->Add(line);
             list.Add(line);
-            Check(box.Text() == list.Text(), std::string(row.name) + ": after Add('" + Shown(line) +
-                                                 "') " + Shown(box.Text()) + ", list " +
-                                                 Shown(list.Text()));
+            EXPECT_TRUE(m_box->Text() == list.Text())
+                << "after Add('" << Shown(line) << "') " << Shown(m_box->Text()) << ", list "
+                << Shown(list.Text());
         }
         DWORD start = 0;
         DWORD end = 0;
-        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+        SendMessageW(m_edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                      reinterpret_cast<LPARAM>(&end));
-        Check(start == end && end == box.Text().size(),
-              std::string(row.name) + ": caret not behind the appended text");
-        Check(SendMessageW(edit, EM_CANUNDO, 0, 0) == 0,
-              std::string(row.name) + ": an append can be undone");
+        EXPECT_EQ(start, end) << "a selection after appending";
+        EXPECT_EQ(end, m_box->Text().size()) << "caret not behind the appended text";
+        EXPECT_EQ(SendMessageW(m_edit, EM_CANUNDO, 0, 0), 0) << "an append can be undone";
 
-        box.Clear();
-        Check(box.Text().empty() && box.Count() == 0, std::string(row.name) + ": Clear");
+        m_box->Clear();
+        EXPECT_TRUE(m_box->Text().empty()) << "text left after Clear";
+        EXPECT_EQ(m_box->Count(), 0) << "lines left after Clear";
     }
-
-    // U+0000 cannot go into the control: a clear error, and the text stays as it was.
-    box.SetText(u"kept\r\n");
-    const std::string nulError = ErrorOf([&] { box.Add(std::u16string(u"a\0b", 3)); });
-    Check(nulError == "the text box cannot hold U+0000: the line has one at position 1",
-          "U+0000 in Add: " + nulError);
-    Check(box.Text() == u"kept\r\n", "text changed by a rejected Add");
-
-    std::printf("%s: %d failure(s)\n", g_failures == 0 ? "passed" : "FAILED", g_failures);
-    return g_failures == 0 ? 0 : 1;
 }
+
+// U+0000 cannot go into the control: a clear error, and the text stays as it was.
+TEST_F(EditLines, U0000IsRejectedAndTheTextKept) {
+    m_box->SetText(u"kept\r\n");
+    EXPECT_EQ(ErrorOf([&] { m_box->Add(std::u16string(u"a\0b", 3)); }),
+              "the text box cannot hold U+0000: the line has one at position 1");
+    EXPECT_TRUE(m_box->Text() == u"kept\r\n") << "text changed to " << Shown(m_box->Text());
+}
+
+}  // namespace

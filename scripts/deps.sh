@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # deps.sh: installs the Debian packages a build needs, only those missing (idempotent, no prompts).
-#   scripts/deps.sh run   what building and running the Windows program needs
-#   scripts/deps.sh test  that plus the unit tests, fuzzers, benchmarks and GUI tests, and
-#                         Wine's 32-bit half where the kernel runs 32-bit programs
+#   scripts/deps.sh run       what building and running the native Linux program needs
+#   scripts/deps.sh run-wine  what building the Windows program and running it under Wine needs
+#   scripts/deps.sh test      all of that plus the unit tests, fuzzers, benchmarks and GUI tests,
+#                             and Wine's 32-bit half where the kernel runs 32-bit programs
 set -euo pipefail
 
 run_packages=(
-    cmake make g++ pkg-config file
+    cmake make g++ pkg-config python3
+    qt6-base-dev libicu-dev fonts-dejavu-core fonts-ipafont-gothic
+)
+run_wine_packages=(
+    cmake make g++ pkg-config file python3
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine64 wine fonts-wine fonts-ipafont-gothic
-    python3
 )
 test_packages=(
     "${run_packages[@]}"
+    "${run_wine_packages[@]}"
     gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     googletest libgtest-dev libbenchmark-dev libicu-dev
     clang libclang-rt-14-dev
@@ -24,8 +29,9 @@ test_packages=(
 mode=${1:-test}
 case "$mode" in
     run) wanted=("${run_packages[@]}") ;;
+    run-wine) wanted=("${run_wine_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
-    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+    *) echo "usage: $0 [run|run-wine|test]" >&2; exit 2 ;;
 esac
 
 sudo=()

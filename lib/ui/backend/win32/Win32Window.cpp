@@ -54,6 +54,7 @@ void RegisterFormClass(WNDPROC procedure) {
 LRESULT CALLBACK ChildProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                 UINT_PTR /*id*/, DWORD_PTR data) {
     auto* child = reinterpret_cast<ChildWindow*>(data);
+    if (message == WM_SETFOCUS) child->Form().ChildFocused(hwnd);
     if (message == WM_NCDESTROY) {
         ::RemoveWindowSubclass(hwnd, ChildProcedure, kChildSubclass);
         child->Released();
@@ -145,15 +146,14 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             return brush;
         }
         case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                const HWND focus = ::GetFocus();
-                if (focus != nullptr && ::IsChild(hwnd, focus)) m_focusTarget = focus;
-            } else if (HIWORD(wParam) == 0) {  // not minimised
+            if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {  // not minimised
                 RestoreFocus();
                 return 0;
             }
             break;
         case WM_SETFOCUS:
+            // Every way back (restore, activation, a caption click, showing again) ends here
+            // or above: the control that last had the focus gets it again.
             RestoreFocus();
             return 0;
         case WM_DESTROY:

@@ -77,6 +77,9 @@ public:
     void FocusChild(HWND child);
     /// Puts the focus on the child that last had it (first in tab order at the start).
     void RestoreFocus();
+    /// A child got the focus, whichever way. Noted at once: leaving the window does not always
+    /// say so first (minimising sends no deactivation).
+    void ChildFocused(HWND child) noexcept { m_focusTarget = child; }
     /// The child window registered under `handle`, or nullptr.
     ChildWindow* FindChild(HWND handle) const noexcept;
 

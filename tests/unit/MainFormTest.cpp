@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TitleCases.h"
 #include "Unit1.h"
 #include "ui/FormReader.h"
 #include "ui/Forms.h"
@@ -151,28 +152,9 @@ TEST_F(MainFormTest, StartUpShowsTheMainFormWithTheButtonFocused) {
 }
 
 TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstCharacter) {
-    struct Case {
-        const char* what;
-        std::u16string_view fileName;
-        std::u16string_view title;
-    };
-    const Case cases[] = {
-        {"program", u"FormatProbe.exe", u"Formatprobe"},
-        {"folder dropped", u"C:\\Program Files\\Tools.x\\FormatProbe.exe", u"Formatprobe"},
-        {"forward slashes", u"/opt/app/FORMATPROBE.EXE", u"Formatprobe"},
-        {"from the first dot on", u"Format.Probe.exe", u"Format"},
-        {"first character kept as it is", u"formatProbe.exe", u"formatprobe"},
-        {"no extension", u"ABC", u"Abc"},
-        {"starts with a dot", u".hidden.exe", u""},
-        {"empty", u"", u""},
-        {"non-ASCII letters", u"ÄÖÜ-ΣΩ-ДЖ-ＡＢ.exe", u"Äöü-σω-дж-ａｂ"},
-        {"digits and signs unchanged", u"A1_B2-C3.exe", u"A1_b2-c3"},
-        {"first character a whole surrogate pair", u"\U00010400\U00010400B.exe",
-         u"\U00010400\U00010428b"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(ui::TitleFromFileName(c.fileName), c.title);
+    for (const title_cases::Row& row : title_cases::kRows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ui::TitleFromFileName(row.fileName), row.title);
     }
 }
 

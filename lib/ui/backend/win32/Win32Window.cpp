@@ -79,7 +79,6 @@ Win32Form::Win32Form(TForm& form) : m_form(form) {
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(), this);
     if (handle == nullptr) throw CreationError("a form window");
     m_handle.reset(handle);
-    m_brush = BrushFor(clBtnFace, m_ownedBrush);
     ::SendMessageW(handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(SM_CXICON)));
     ::SendMessageW(handle, WM_SETICON, ICON_SMALL,
                    reinterpret_cast<LPARAM>(ProgramIcon(SM_CXSMICON)));
@@ -131,20 +130,30 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_ERASEBKGND: {
             RECT client{};
             ::GetClientRect(hwnd, &client);
-            ::FillRect(reinterpret_cast<HDC>(wParam), &client, m_brush);
+            ::FillRect(reinterpret_cast<HDC>(wParam), &client, m_background.Get());
             return 1;
         }
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORSTATIC:
-            ::SetBkColor(reinterpret_cast<HDC>(wParam), ResolveColor(m_form.Color()));
-            return reinterpret_cast<LRESULT>(m_brush);
-        case WM_CTLCOLOREDIT: {
-            const LRESULT brush = ::DefWindowProcW(hwnd, message, wParam, lParam);
+            ::SetBkColor(reinterpret_cast<HDC>(wParam), ResolveColor(m_background.Color()));
+            return reinterpret_cast<LRESULT>(m_background.Get());
+        case WM_CTLCOLOREDIT:
             if (const ChildWindow* child = FindChild(reinterpret_cast<HWND>(lParam))) {
-                child->PrepareColors(reinterpret_cast<HDC>(wParam));
+                if (const HBRUSH brush = child->PrepareColors(reinterpret_cast<HDC>(wParam))) {
+                    return reinterpret_cast<LRESULT>(brush);
+                }
             }
-            return brush;
-        }
+            break;
+        case WM_SYSCOLORCHANGE:
+            // Nothing to drop: colours and system brushes are looked up whenever painting. The
+            // controls learn of it from their parent only; then everything is painted anew.
+            for (const ChildWindow* child : m_children) {
+                if (child->Handle() != nullptr) {
+                    ::SendMessageW(child->Handle(), WM_SYSCOLORCHANGE, wParam, lParam);
+                }
+            }
+            ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {  // not minimised
                 RestoreFocus();
@@ -187,7 +196,7 @@ void Win32Form::SetCaption(std::u16string_view caption) {
 }
 
 void Win32Form::SetColor(TColor color) {
-    m_brush = BrushFor(color, m_ownedBrush);
+    m_background.Set(color);
     ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -343,8 +352,7 @@ void Win32Button::Notify(WORD code) {
 
 // ---- Win32Memo ----
 
-Win32Memo::Win32Memo(TMemo& /*memo*/, Win32Form& parent)
-    : Win32Child(parent), m_textColor(::GetSysColor(COLOR_WINDOWTEXT)) {
+Win32Memo::Win32Memo(TMemo& /*memo*/, Win32Form& parent) : Win32Child(parent) {
     m_id = parent.ReserveId();
     Create();
     parent.Register(*this);
@@ -410,7 +418,7 @@ void Win32Memo::SetWordWrap(bool wordWrap) {
 
 void Win32Memo::SetFont(const TFont& font) {
     Win32Child::SetFont(font);
-    m_textColor = ResolveColor(font.Color);
+    m_textColor = font.Color;
     ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -419,8 +427,10 @@ void Win32Memo::Released() noexcept {
     m_text.Attach(nullptr);
 }
 
-void Win32Memo::PrepareColors(HDC dc) const noexcept {
-    ::SetTextColor(dc, m_textColor);
+HBRUSH Win32Memo::PrepareColors(HDC dc) const noexcept {
+    ::SetTextColor(dc, ResolveColor(m_textColor));
+    ::SetBkColor(dc, ResolveColor(m_background.Color()));
+    return m_background.Get();
 }
 
 bool Win32Memo::Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

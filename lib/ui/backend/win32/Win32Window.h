@@ -39,8 +39,9 @@ public:
     /// The system has destroyed the window.
     virtual void Released() noexcept = 0;
     virtual Win32Form& Form() const noexcept = 0;
-    /// Text colour for WM_CTLCOLOR*, when the child has its own.
-    virtual void PrepareColors(HDC /*dc*/) const noexcept {}
+    /// Colours for WM_CTLCOLOR*, looked up now: sets the text and background colours of `dc`
+    /// and returns the background brush, or nullptr where the form's own colours apply.
+    virtual HBRUSH PrepareColors(HDC /*dc*/) const noexcept { return nullptr; }
 };
 
 /// The top-level window of a TForm.
@@ -88,8 +89,7 @@ private:
     LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     TForm& m_form;
-    BrushHandle m_ownedBrush;
-    HBRUSH m_brush = nullptr;
+    ColorBrush m_background{clBtnFace};
     std::vector<ChildWindow*> m_children;
     std::vector<ChildWindow*> m_tabSequence;
     HWND m_focusTarget = nullptr;
@@ -156,7 +156,7 @@ public:
     void Notify(WORD /*code*/) override {}
     bool Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void Released() noexcept override;
-    void PrepareColors(HDC dc) const noexcept override;
+    HBRUSH PrepareColors(HDC dc) const noexcept override;
 
 private:
     DWORD Style() const noexcept;
@@ -166,7 +166,8 @@ private:
 
     TScrollStyle m_scrollBars = TScrollStyle::ssNone;
     bool m_wordWrap = true;
-    COLORREF m_textColor;
+    TColor m_textColor = clWindowText;  // resolved when painting
+    ColorBrush m_background{clWindow};
     EditBuffer m_text;
 };
 

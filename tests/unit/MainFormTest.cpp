@@ -13,6 +13,7 @@
 #include "ui/FormReader.h"
 #include "ui/Forms.h"
 #include "ui/NullBackend.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -112,6 +113,22 @@ TEST_F(MainFormTest, BackendHoldsWhatTheFormSays) {
     EXPECT_EQ(memo.TabOrder, 1);
     EXPECT_EQ(memo.ScrollBars, ui::TScrollStyle::ssBoth);
     EXPECT_FALSE(memo.WordWrap);
+}
+
+TEST_F(MainFormTest, EachNativeControlIsMadeOnceWithEveryStoredProperty) {
+    ui::TApplication app;
+    TForm1 form(app);
+
+    for (const ui::TControl* control :
+         {static_cast<ui::TControl*>(form.Button1), static_cast<ui::TControl*>(form.Memo1)}) {
+        SCOPED_TRACE(ui::Utf16ToUtf8(control->Name()));
+        const ui::null::NativeControl native = ui::null::Native(*control);
+        EXPECT_EQ(native.Realizations, 1);
+        EXPECT_EQ(native.ChangesAfterMade, 0);
+    }
+    // A control made in code is made at once.
+    ui::TMemo& later = form.AddControl<ui::TMemo>();
+    EXPECT_EQ(ui::null::Native(later).Realizations, 1);
 }
 
 TEST_F(MainFormTest, PressesFillTheTextBox) {

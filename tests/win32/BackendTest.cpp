@@ -1,6 +1,7 @@
 // BackendTest.cpp: the Win32 backend against the real API, in-process under Wine: the program's
-// window answers its colours from the system's current scheme, the title rule through
-// LCMapStringW, and a main window without a native window fails the start.
+// window is made once with its final styles, answers its colours from the system's current
+// scheme; the title rule through LCMapStringW; a main window without a native window fails the
+// start.
 //
 //     BackendTest.exe                      every check; exit code 0 when all held
 //     BackendTest.exe run-without-window   (started by the above) Run on a destroyed window
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../unit/TitleCases.h"
 #include "Unit1.h"
@@ -229,6 +231,71 @@ void CheckColorsFollowTheSystem() {
           "own form colour: painted " + Hex(PaintedBackground(window)));
 }
 
+// ---- start-up
+
+struct MadeWindow {
+    std::wstring className;
+    DWORD style;
+};
+std::vector<MadeWindow> g_made;
+int g_textBoxFonts = 0;
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+LRESULT CALLBACK WatchCreation(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+        g_made.push_back(
+            {ClassOf(reinterpret_cast<HWND>(wParam)), static_cast<DWORD>(create->lpcs->style)});
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK WatchFonts(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == WM_SETFONT &&
+        CompareStringOrdinal(ClassOf(sent->hwnd).c_str(), -1, L"Edit", -1, TRUE) == CSTR_EQUAL)
+        ++g_textBoxFonts;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+/// Loading the program's form makes each control's window once, with its final styles, and
+/// gives the text box its font once.
+void CheckEachWindowIsMadeOnce() {
+    g_made.clear();
+    g_textBoxFonts = 0;
+    const DWORD thread = GetCurrentThreadId();
+    const HHOOK creation = SetWindowsHookExW(WH_CBT, WatchCreation, nullptr, thread);
+    const HHOOK fonts = SetWindowsHookExW(WH_CALLWNDPROC, WatchFonts, nullptr, thread);
+    { const TForm1 form(*ui::Application); }
+    UnhookWindowsHookEx(fonts);
+    UnhookWindowsHookEx(creation);
+
+    const auto count = [](const wchar_t* className) {
+        int made = 0;
+        for (const MadeWindow& window : g_made)
+            if (CompareStringOrdinal(window.className.c_str(), -1, className, -1, TRUE) ==
+                CSTR_EQUAL)
+                ++made;
+        return made;
+    };
+    Check(count(L"Button") == 1, "start-up: buttons made " + std::to_string(count(L"Button")));
+    Check(count(L"Edit") == 1, "start-up: text boxes made " + std::to_string(count(L"Edit")));
+    Check(g_textBoxFonts == 1,
+          "start-up: fonts given to the text box " + std::to_string(g_textBoxFonts));
+    for (const MadeWindow& window : g_made) {
+        if (CompareStringOrdinal(window.className.c_str(), -1, L"Edit", -1, TRUE) != CSTR_EQUAL)
+            continue;
+        const DWORD wanted = WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL;  // ssBoth, no wrap
+        Check((window.style & wanted) == wanted,
+              "start-up: the text box was made with style " + Hex(window.style));
+    }
+}
+
 // ---- title rule
 
 /// The rows of the title table through the real LCMapStringW. Where Windows' own case mapping
@@ -299,6 +366,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && lstrcmpW(argv[1], L"run-without-window") == 0) return RunWithoutWindow();
     ui::Application->Initialize();
     std::printf("%s\n", UnderWine() ? "under Wine" : "on Windows");
+    CheckEachWindowIsMadeOnce();
     CheckColorsFollowTheSystem();
     CheckTitles();
     CheckRunWithoutWindowFails();

@@ -293,7 +293,14 @@ Win32Child<Base>::~Win32Child() {
 }
 
 template <class Base>
-void Win32Child<Base>::Adopt(HWND handle) {
+void Win32Child<Base>::CreateControl(const char* what, const wchar_t* windowClass, DWORD exStyle,
+                                     DWORD style, const std::u16string& text) {
+    if (!m_font && m_fontRequest) m_font = CreateUiFont(*m_fontRequest);
+    HWND handle = ::CreateWindowExW(exStyle, windowClass, W(text), style, m_bounds.Left,
+                                    m_bounds.Top, std::max(m_bounds.Width, 0),
+                                    std::max(m_bounds.Height, 0), m_parent.Handle(),
+                                    reinterpret_cast<HMENU>(INT_PTR{m_id}), Instance(), nullptr);
+    if (handle == nullptr) throw CreationError(what);
     m_handle.reset(handle);
     auto* self = static_cast<ChildWindow*>(this);
     ::SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
@@ -313,12 +320,18 @@ void Win32Child<Base>::Discard() noexcept {
 template <class Base>
 void Win32Child<Base>::SetBounds(const TRect& bounds) {
     m_bounds = bounds;
+    if (Handle() == nullptr) return;
     ::MoveWindow(Handle(), bounds.Left, bounds.Top, std::max(bounds.Width, 0),
                  std::max(bounds.Height, 0), TRUE);
 }
 
 template <class Base>
 void Win32Child<Base>::SetFont(const TFont& font) {
+    m_fontRequest = font;
+    if (Handle() == nullptr) {
+        m_font.reset();  // made with the window: a description sets a font in several steps
+        return;
+    }
     FontHandle realized = CreateUiFont(font);
     ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(realized.get()), TRUE);
     m_font = std::move(realized);  // the old font goes only once the control has let go of it
@@ -332,18 +345,21 @@ template class Win32Child<MemoImpl>;
 Win32Button::Win32Button(TButton& button, Win32Form& parent)
     : Win32Child(parent), m_button(button) {
     m_id = parent.ReserveId();
-    HWND handle = ::CreateWindowExW(
-        0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-        parent.Handle(), reinterpret_cast<HMENU>(INT_PTR{m_id}), Instance(), nullptr);
-    if (handle == nullptr) throw CreationError("a button");
-    Adopt(handle);
     parent.Register(*this);
 }
 
 Win32Button::~Win32Button() = default;
 
 void Win32Button::SetCaption(std::u16string_view caption) {
-    ::SetWindowTextW(Handle(), W(std::u16string(caption)));
+    m_caption = caption;
+    if (Handle() != nullptr) ::SetWindowTextW(Handle(), W(m_caption));
+}
+
+void Win32Button::Realize() {
+    if (m_realized) return;
+    m_realized = true;
+    CreateControl("a button", L"BUTTON", 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                  m_caption);
 }
 
 void Win32Button::Notify(WORD code) {
@@ -354,14 +370,19 @@ void Win32Button::Notify(WORD code) {
 
 Win32Memo::Win32Memo(TMemo& /*memo*/, Win32Form& parent) : Win32Child(parent) {
     m_id = parent.ReserveId();
-    Create();
     parent.Register(*this);
+}
+
+void Win32Memo::Realize() {
+    if (m_realized) return;
+    m_realized = true;
+    Create();
 }
 
 Win32Memo::~Win32Memo() {
     m_parent.Unregister(*this);
     Discard();  // while this is still a memo: WM_DESTROY takes the text buffer back
-    m_text.Attach(nullptr);
+    m_text.Detach();
 }
 
 DWORD Win32Memo::Style() const noexcept {
@@ -379,14 +400,9 @@ DWORD Win32Memo::Style() const noexcept {
 }
 
 void Win32Memo::Create() {
-    HWND handle = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", Style(), m_bounds.Left,
-                                    m_bounds.Top, std::max(m_bounds.Width, 0),
-                                    std::max(m_bounds.Height, 0), m_parent.Handle(),
-                                    reinterpret_cast<HMENU>(INT_PTR{m_id}), Instance(), nullptr);
-    if (handle == nullptr) throw CreationError("a text box");
-    Adopt(handle);
-    ::SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);  // 0: as long as memory allows
-    m_text.Attach(handle);
+    CreateControl("a text box", L"EDIT", WS_EX_CLIENTEDGE, Style(), u"");
+    ::SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);  // 0: as long as memory allows
+    m_text.Attach(Handle());                          // with the text kept so far
 }
 
 void Win32Memo::Recreate() {
@@ -398,33 +414,33 @@ void Win32Memo::Recreate() {
     }
     const std::u16string text = win32::ReadText(Handle());
     const bool hadFocus = Focused();
-    Discard();
-    m_text.Attach(nullptr);
+    Discard();  // WM_DESTROY takes the control's buffer back while it is still attached
+    m_text.Detach();
+    m_text.Set(text);  // kept until the new control is attached
     Create();
-    if (!text.empty()) m_text.Set(text);
     m_parent.ArrangeTabOrder();
     if (hadFocus) ::SetFocus(Handle());
 }
 
 void Win32Memo::SetScrollBars(TScrollStyle scrollBars) {
     m_scrollBars = scrollBars;
-    Recreate();
+    if (m_realized) Recreate();
 }
 
 void Win32Memo::SetWordWrap(bool wordWrap) {
     m_wordWrap = wordWrap;
-    Recreate();
+    if (m_realized) Recreate();
 }
 
 void Win32Memo::SetFont(const TFont& font) {
     Win32Child::SetFont(font);
     m_textColor = font.Color;
-    ::InvalidateRect(Handle(), nullptr, TRUE);
+    if (Handle() != nullptr) ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void Win32Memo::Released() noexcept {
     Win32Child::Released();
-    m_text.Attach(nullptr);
+    m_text.Detach();
 }
 
 HBRUSH Win32Memo::PrepareColors(HDC dc) const noexcept {

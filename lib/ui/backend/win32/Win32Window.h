@@ -2,7 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -65,6 +67,8 @@ public:
     void SetClientSize(int width, int height) override;
     int ZeroHeight(const TFont& font) override;
     void SetTabSequence(std::span<ControlImpl* const> sequence) override;
+    /// The controls' windows exist now: put them in tab order.
+    void Realize() override { ArrangeTabOrder(); }
 
     /// A control id for a new child window, clear of the ids the dialog manager sends.
     int ReserveId() noexcept { return m_nextId++; }
@@ -100,7 +104,9 @@ private:
     WindowHandle m_handle;   // last: destroyed first
 };
 
-/// A child control window: handle, font, tab order and focus shared by button and memo.
+/// A child control window: handle, font, tab order and focus shared by button and memo. Until
+/// Realize the window does not exist: bounds and font are only noted, and the window is then
+/// created once with them.
 template <class Base>
 class Win32Child : public Base, public ChildWindow {
 public:
@@ -118,15 +124,19 @@ public:
 protected:
     explicit Win32Child(Win32Form& parent) : m_parent(parent) {}
     ~Win32Child() override;
-    /// Takes ownership of a newly created control window and hooks it up.
-    void Adopt(HWND handle);
+    /// Creates the control window with the bounds and font given so far and hooks it up.
+    /// `what` names it in the error when it cannot be made.
+    void CreateControl(const char* what, const wchar_t* windowClass, DWORD exStyle, DWORD style,
+                       const std::u16string& text);
     /// Destroys the control window now (to create it anew with other styles).
     void Discard() noexcept;
 
     Win32Form& m_parent;
     int m_id = 0;
+    bool m_realized = false;
     TRect m_bounds;
-    FontHandle m_font;  // outlives the window that uses it
+    std::optional<TFont> m_fontRequest;  // realised when the window is created
+    FontHandle m_font;                   // outlives the window that uses it
     WindowHandle m_handle;
 };
 
@@ -135,10 +145,12 @@ public:
     Win32Button(TButton& button, Win32Form& parent);
     ~Win32Button() override;
     void SetCaption(std::u16string_view caption) override;
+    void Realize() override;
     void Notify(WORD code) override;
 
 private:
     TButton& m_button;
+    std::u16string m_caption;
 };
 
 class Win32Memo final : public Win32Child<MemoImpl> {
@@ -153,6 +165,7 @@ public:
     void SetScrollBars(TScrollStyle scrollBars) override;
     void SetWordWrap(bool wordWrap) override;
     void SetFont(const TFont& font) override;
+    void Realize() override;
     void Notify(WORD /*code*/) override {}
     bool Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void Released() noexcept override;

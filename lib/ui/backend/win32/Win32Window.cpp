@@ -78,10 +78,7 @@ Win32Form::Win32Form(TForm& form) : m_form(form) {
         WS_EX_CONTROLPARENT, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(), this);
     if (handle == nullptr) throw CreationError("a form window");
-    m_handle.reset(handle);
-    ::SendMessageW(handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(SM_CXICON)));
-    ::SendMessageW(handle, WM_SETICON, ICON_SMALL,
-                   reinterpret_cast<LPARAM>(ProgramIcon(SM_CXSMICON)));
+    m_handle.reset(handle);  // its icons are the window class's
     m_created = true;
 }
 

@@ -3,7 +3,8 @@
 //
 // What a backend implements (the list a new backend's author works through):
 // - controls: bounds, font (as chosen by the core), caption, focus; the tab sequence the core
-//   decides (here: recorded; the first control gets the focus when shown)
+//   decides (here: recorded; the first control gets the focus when shown); Realize, when a
+//   native control is made (here: counted, with the changes that would follow it)
 // - text box: the text primitives of MemoImpl (here: a string); the line list is the core's
 // - show request and first placement: none here (no screen)
 // - button presses, resizes and the run hook delivered through DeliverEvent (the exception

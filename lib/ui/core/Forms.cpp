@@ -177,9 +177,10 @@ void TForm::Loaded() {
 }
 
 void TForm::RealizeControls() {
-    // Everything is in place: each native control is made once, as it ends up.
+    // Everything is in place: each native control is made once, as it ends up, in the order
+    // Tab visits them (a window system may then need no reordering).
     m_loading = false;
-    for (const auto& control : m_controls) {
+    for (TControl* control : TabSequence()) {
         control->Impl().Realize();
     }
     m_impl->Realize();

@@ -252,12 +252,16 @@ void Win32Form::SetTabSequence(std::span<ControlImpl* const> sequence) {
 }
 
 void Win32Form::ArrangeTabOrder() {
-    HWND after = HWND_TOP;
+    // Only a window out of place is moved: windows made in tab order are in place already.
+    HWND previous = nullptr;
     for (const ChildWindow* child : m_tabSequence) {
-        if (child->Handle() == nullptr) continue;
-        ::SetWindowPos(child->Handle(), after, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-        after = child->Handle();
+        const HWND handle = child->Handle();
+        if (handle == nullptr) continue;
+        if (::GetWindow(handle, GW_HWNDPREV) != previous) {
+            ::SetWindowPos(handle, previous != nullptr ? previous : HWND_TOP, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        }
+        previous = handle;
     }
 }
 

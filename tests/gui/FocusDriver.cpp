@@ -8,6 +8,7 @@
 // The exit code is 0 when every row held; each failed check prints one line.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -141,7 +142,6 @@ public:
     bool Ready() const { return m_window != nullptr && m_memo != nullptr && m_button != nullptr; }
     HWND Window() const { return m_window; }
     HWND Memo() const { return m_memo; }
-    HWND Button() const { return m_button; }
 
     HWND Focus() const {
         GUITHREADINFO info{};

@@ -5,8 +5,9 @@
 #     press    PressBench: one press of the real window at 1,000 / 10,000 / 100,000 lines;
 #              options: line counts to use instead, --hidden to see the work without drawing
 #     startup  StartupBench: FormatProbe.exe against a bare window program, to idle and visible,
-#              beside the same window made straight with Win32 (PlainForm); further Windows
-#              programs given (e.g. an earlier build) are timed in the same turns
+#              beside the same window made straight with Win32 (PlainForm) and the bare window
+#              loading the common controls (BareCommonControls); further Windows programs given
+#              (e.g. an earlier build) are timed in the same turns
 #     size     stripped sizes of the 32-bit and 64-bit FormatProbe.exe
 # Environment: FORMATPROBE_BENCH_WINEPREFIX (default ~/.cache/formatprobe/bench-wine),
 #              STARTUP_RUNS (default 9).
@@ -52,7 +53,8 @@ if [ "$what" = size ]; then
     exit 0
 fi
 
-configure_and_build win64 FormatProbe PressBench StartupBench BareWindow PlainForm
+configure_and_build win64 FormatProbe PressBench StartupBench BareWindow PlainForm \
+    BareCommonControls
 
 # Everything started below is stopped by PID on the way out; the wineserver of our own prefix
 # ends by itself a few seconds after its last program and is waited for.
@@ -121,7 +123,8 @@ if [ "$what" = startup ] || [ "$what" = all ]; then
     fi
     run_wine "$win64/bench/wine/StartupBench.exe" "${STARTUP_RUNS:-9}" \
         "$(winpath "$win64/bench/wine/BareWindow.exe")" "$(winpath "$win64/src/FormatProbe.exe")" \
-        "$(winpath "$win64/bench/wine/PlainForm.exe")" "${others[@]}"
+        "$(winpath "$win64/bench/wine/PlainForm.exe")" \
+        "$(winpath "$win64/bench/wine/BareCommonControls.exe")" "${others[@]}"
     echo
 fi
 if [ "$what" = all ]; then

@@ -148,6 +148,13 @@ public:
         info.cbSize = sizeof info;
         return GetGUIThreadInfo(m_thread, &info) ? info.hwndFocus : nullptr;
     }
+    /// In a move or menu loop (a caption click starts one): keys typed then go to the loop.
+    bool InModalLoop() const {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(m_thread, &info) &&
+               (info.flags & (GUI_INMOVESIZE | GUI_INMENUMODE)) != 0;
+    }
     std::string FocusName() const {
         const HWND focus = Focus();
         return focus == m_memo     ? "the text box"
@@ -163,6 +170,14 @@ public:
     bool Active() const {
         return GetForegroundWindow() == m_window && IsIconic(m_window) == 0 &&
                IsWindowVisible(m_window) != 0;
+    }
+    /// Activates the window from here, again while the system has not made it the foreground
+    /// window yet (under Wine a window of this process may still take the X focus back).
+    void Activate() const {
+        for (int attempt = 0; attempt < 10 && !Active(); ++attempt) {
+            SetForegroundWindow(m_window);
+            WaitUntil([&] { return Active(); }, 500);
+        }
     }
 
 private:
@@ -248,7 +263,7 @@ const Route kRoutes[] = {
     {"another window in front, then this one activated again",
      [](const Program& p, const OtherWindow& other) {
          other.ToFront();
-         SetForegroundWindow(p.Window());
+         p.Activate();
      }},
     {"another window in front, then a click on the caption",
      [](const Program& p, const OtherWindow& other) {
@@ -263,7 +278,7 @@ const Route kRoutes[] = {
          ShowWindow(p.Window(), SW_HIDE);
          WaitUntil([&] { return IsWindowVisible(p.Window()) == 0; });
          ShowWindow(p.Window(), SW_SHOW);
-         SetForegroundWindow(p.Window());
+         p.Activate();
      }},
 };
 
@@ -274,9 +289,8 @@ void CheckRoute(const std::wstring& exe, const Route& route) {
     if (!program.Ready())
         return Fail(at + "the program shows no window with a button and a text box");
     const OtherWindow other;
-    SetForegroundWindow(program.Window());
-    if (!WaitUntil([&] { return program.Active(); }))
-        return Fail(at + "the window could not be brought to the front");
+    program.Activate();
+    if (!program.Active()) return Fail(at + "the window could not be brought to the front");
     SendKeys({Key(VK_TAB, false), Key(VK_TAB, true)});
     if (!WaitUntil([&] { return program.Focus() == program.Memo(); }))
         return Fail(at + "Tab should move the focus to the text box, it is on " +
@@ -289,7 +303,16 @@ void CheckRoute(const std::wstring& exe, const Route& route) {
         return Fail(at + "typing before leaving gave " + Shown(TextOf(program.Memo())));
 
     route.leaveAndReturn(program, other);
-    if (!WaitUntil([&] { return program.Active() && program.Focus() != nullptr; }))
+    // Settled: in front with a focused control for a while, so that no late focus change of the
+    // X server (handled here as messages are pumped) takes the keys elsewhere.
+    ULONGLONG settledSince = 0;
+    if (!WaitUntil([&] {
+            const bool settled =
+                program.Active() && program.Focus() != nullptr && !program.InModalLoop();
+            if (!settled) settledSince = 0;
+            if (settled && settledSince == 0) settledSince = GetTickCount64();
+            return settled && GetTickCount64() - settledSince >= 300;
+        }))
         return Fail(at + "the window did not come back to the front with a focused control");
     program.Sync();
     const std::string focusOnReturn = program.FocusName();

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # bench-wine.sh: builds the Windows benchmarks and runs them under Wine in an Xvfb and a Wine
 # prefix of their own, then prints the executables' stripped sizes. Run on demand, never by tests.
-#   scripts/bench-wine.sh [press|startup|size|all] [press options...]
+#   scripts/bench-wine.sh [press|startup|size|all] [press options... | other programs...]
 #     press    PressBench: one press of the real window at 1,000 / 10,000 / 100,000 lines;
 #              options: line counts to use instead, --hidden to see the work without drawing
-#     startup  StartupBench: FormatProbe.exe against a bare window program, to idle and visible
+#     startup  StartupBench: FormatProbe.exe against a bare window program, to idle and visible,
+#              beside the same window made straight with Win32 (PlainForm) and the bare window
+#              loading the common controls (BareCommonControls); further Windows programs given
+#              (e.g. an earlier build) are timed in the same turns
 #     size     stripped sizes of the 32-bit and 64-bit FormatProbe.exe
 # Environment: FORMATPROBE_BENCH_WINEPREFIX (default ~/.cache/formatprobe/bench-wine),
 #              STARTUP_RUNS (default 9).
@@ -15,7 +18,7 @@ what=${1:-all}
 [ $# -gt 0 ] && shift
 case "$what" in
     press | startup | size | all) ;;
-    *) echo "usage: $0 [press|startup|size|all] [press options...]" >&2; exit 2 ;;
+    *) echo "usage: $0 [press|startup|size|all] [press options... | other programs...]" >&2; exit 2 ;;
 esac
 
 wine=/usr/lib/wine/wine64
@@ -50,7 +53,8 @@ if [ "$what" = size ]; then
     exit 0
 fi
 
-configure_and_build win64 FormatProbe PressBench StartupBench BareWindow
+configure_and_build win64 FormatProbe PressBench StartupBench BareWindow PlainForm \
+    BareCommonControls
 
 # Everything started below is stopped by PID on the way out; the wineserver of our own prefix
 # ends by itself a few seconds after its last program and is waited for.
@@ -113,8 +117,14 @@ if [ "$what" = press ] || [ "$what" = all ]; then
     echo
 fi
 if [ "$what" = startup ] || [ "$what" = all ]; then
+    others=()
+    if [ "$what" = startup ]; then
+        for program in "$@"; do others+=("$(winpath "$program")"); done
+    fi
     run_wine "$win64/bench/wine/StartupBench.exe" "${STARTUP_RUNS:-9}" \
-        "$(winpath "$win64/bench/wine/BareWindow.exe")" "$(winpath "$win64/src/FormatProbe.exe")"
+        "$(winpath "$win64/bench/wine/BareWindow.exe")" "$(winpath "$win64/src/FormatProbe.exe")" \
+        "$(winpath "$win64/bench/wine/PlainForm.exe")" \
+        "$(winpath "$win64/bench/wine/BareCommonControls.exe")" "${others[@]}"
     echo
 fi
 if [ "$what" = all ]; then

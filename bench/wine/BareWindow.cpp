@@ -1,6 +1,12 @@
 // BareWindow.cpp: the least a window program does (one class, one window, a message loop), the
-// yardstick that StartupBench holds the real program's start-up against.
+// yardstick that StartupBench holds the real program's start-up against. Built a second time
+// with BARE_COMMON_CONTROLS (and the program's manifest) it also loads the common controls the
+// manifest asks for: the part of any program with themed controls that no layer can save.
 #include <windows.h>
+
+#ifdef BARE_COMMON_CONTROLS
+#include <commctrl.h>  // after windows.h, which it needs
+#endif
 
 namespace {
 
@@ -16,6 +22,10 @@ LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*show*/) {
+#ifdef BARE_COMMON_CONTROLS
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+#endif
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = BareWindowProc;

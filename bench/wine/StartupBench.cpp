@@ -1,6 +1,7 @@
 // StartupBench.cpp: starts window programs several times each and times CreateProcessW until the
 // program waits for input (WaitForInputIdle) and until its top-level window is visible; prints
-// the medians and their ratio against the first program.
+// the medians and their ratio against the first program, and the best start to idle with its
+// ratio (on a busy machine the median drifts with the load, the best start much less).
 //
 //     StartupBench.exe <runs> <yardstick.exe> <program.exe>...
 #include <windows.h>
@@ -135,15 +136,18 @@ int wmain(int argc, wchar_t** argv) {
 
     std::wprintf(L"Start-up, median of %d starts after one cold start (ms from CreateProcessW)\n",
                  runs);
-    std::wprintf(L"%-20ls %10ls %10ls %10ls %12ls %10ls\n", L"program", L"to idle", L"ratio",
-                 L"to visible", L"ratio", L"cold idle");
+    std::wprintf(L"%-24ls %10ls %10ls %10ls %12ls %10ls %10ls %10ls\n", L"program", L"to idle",
+                 L"ratio", L"to visible", L"ratio", L"best idle", L"ratio", L"cold idle");
     const double baseIdle = Median(idle[0]);
     const double baseVisible = Median(visible[0]);
+    const double baseBest = *std::min_element(idle[0].begin(), idle[0].end());
     for (std::size_t i = 0; i < programs.size(); ++i) {
         const double medianIdle = Median(idle[i]);
         const double medianVisible = Median(visible[i]);
-        std::wprintf(L"%-20ls %10.1f %9.2fx %10.1f %11.2fx %10.1f\n", BaseName(programs[i]).c_str(),
-                     medianIdle, medianIdle / baseIdle, medianVisible, medianVisible / baseVisible,
+        const double bestIdle = *std::min_element(idle[i].begin(), idle[i].end());
+        std::wprintf(L"%-24ls %10.1f %9.2fx %10.1f %11.2fx %10.1f %9.2fx %10.1f\n",
+                     BaseName(programs[i]).c_str(), medianIdle, medianIdle / baseIdle,
+                     medianVisible, medianVisible / baseVisible, bestIdle, bestIdle / baseBest,
                      cold[i]->idleMs);
     }
     std::fflush(stdout);

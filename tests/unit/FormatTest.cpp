@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ui/Format.h"
@@ -56,7 +58,8 @@ TEST(Format, TextsMatchSnprintf) {
             for (const char* text : texts) {
                 const std::string templ = std::string("[%") + flag + width + "s]";
                 SCOPED_TRACE(templ + " with \"" + text + "\"");
-                EXPECT_EQ(ui::Format(Ascii(templ), {Ascii(text)}), Ascii(Printf(templ, text)));
+                const std::u16string argument = Ascii(text);
+                EXPECT_EQ(ui::Format(Ascii(templ), {argument}), Ascii(Printf(templ, text)));
             }
         }
     }
@@ -255,6 +258,20 @@ TEST(Format, TemplateThatDoesNotFitItsArgumentsIsRejected) {
         }
     }
 }
+
+// An argument views its text: one made from a temporary string would dangle, so it must not
+// compile, in braces or in an argument list, while named strings, views and literals still do.
+template <class Text>
+concept MakesArgument = requires(Text&& text) {
+    ui::FormatArg{std::forward<Text>(text)};
+};
+static_assert(!MakesArgument<std::u16string>);
+static_assert(!MakesArgument<const std::u16string>);
+static_assert(!std::is_convertible_v<std::u16string, ui::FormatArg>);
+static_assert(MakesArgument<std::u16string&>);
+static_assert(MakesArgument<const std::u16string&>);
+static_assert(MakesArgument<std::u16string_view>);
+static_assert(MakesArgument<const char16_t*>);
 
 TEST(Format, LargestWidthIsAccepted) {
     const std::u16string out = ui::Format(u"%1000000d", {1});

@@ -8,10 +8,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "TitleCases.h"
 #include "Unit1.h"
 #include "ui/FormReader.h"
 #include "ui/Forms.h"
 #include "ui/NullBackend.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -113,6 +115,22 @@ TEST_F(MainFormTest, BackendHoldsWhatTheFormSays) {
     EXPECT_FALSE(memo.WordWrap);
 }
 
+TEST_F(MainFormTest, EachNativeControlIsMadeOnceWithEveryStoredProperty) {
+    ui::TApplication app;
+    TForm1 form(app);
+
+    for (const ui::TControl* control :
+         {static_cast<ui::TControl*>(form.Button1), static_cast<ui::TControl*>(form.Memo1)}) {
+        SCOPED_TRACE(ui::Utf16ToUtf8(control->Name()));
+        const ui::null::NativeControl native = ui::null::Native(*control);
+        EXPECT_EQ(native.Realizations, 1);
+        EXPECT_EQ(native.ChangesAfterMade, 0);
+    }
+    // A control made in code is made at once.
+    ui::TMemo& later = form.AddControl<ui::TMemo>();
+    EXPECT_EQ(ui::null::Native(later).Realizations, 1);
+}
+
 TEST_F(MainFormTest, PressesFillTheTextBox) {
     ui::TApplication app;
     TForm1 form(app);
@@ -151,28 +169,9 @@ TEST_F(MainFormTest, StartUpShowsTheMainFormWithTheButtonFocused) {
 }
 
 TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstCharacter) {
-    struct Case {
-        const char* what;
-        std::u16string_view fileName;
-        std::u16string_view title;
-    };
-    const Case cases[] = {
-        {"program", u"FormatProbe.exe", u"Formatprobe"},
-        {"folder dropped", u"C:\\Program Files\\Tools.x\\FormatProbe.exe", u"Formatprobe"},
-        {"forward slashes", u"/opt/app/FORMATPROBE.EXE", u"Formatprobe"},
-        {"from the first dot on", u"Format.Probe.exe", u"Format"},
-        {"first character kept as it is", u"formatProbe.exe", u"formatprobe"},
-        {"no extension", u"ABC", u"Abc"},
-        {"starts with a dot", u".hidden.exe", u""},
-        {"empty", u"", u""},
-        {"non-ASCII letters", u"ÄÖÜ-ΣΩ-ДЖ-ＡＢ.exe", u"Äöü-σω-дж-ａｂ"},
-        {"digits and signs unchanged", u"A1_B2-C3.exe", u"A1_b2-c3"},
-        {"first character a whole surrogate pair", u"\U00010400\U00010400B.exe",
-         u"\U00010400\U00010428b"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(ui::TitleFromFileName(c.fileName), c.title);
+    for (const title_cases::Row& row : title_cases::kRows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ui::TitleFromFileName(row.fileName), row.title);
     }
 }
 

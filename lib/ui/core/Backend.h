@@ -31,6 +31,11 @@ public:
     virtual void SetTabOrder(int order) = 0;
     virtual void SetFocus() = 0;
     virtual bool Focused() const = 0;
+    /// Every property has been handed over: create the native object now, once, as it ends up.
+    /// Until then a backend may only note what it is told (and answer a text box's text from
+    /// its note). Called once: at the end of the control's construction, or, while its form is
+    /// read from a description, when the form is loaded; for a form, after its controls.
+    virtual void Realize() {}
 };
 
 class ButtonImpl : public ControlImpl {

@@ -21,6 +21,14 @@ void MirrorCommon(const TControl& control) {
     }
 }
 
+// The native object is made once every property is known: at once for a control made in code,
+// when its form is loaded for one read from a description.
+void RealizeUnlessLoading(const TControl& control) {
+    if (!control.Parent().Loading()) {
+        control.Impl().Realize();
+    }
+}
+
 }  // namespace
 
 std::optional<TSystemColor> SystemColorOf(TColor color) noexcept {
@@ -111,6 +119,7 @@ bool TControl::Focused() const {
 TButton::TButton(TForm& parent) : TControl(parent) {
     m_impl = CurrentBackend().CreateButton(*this, parent.Impl());
     MirrorCommon(*this);
+    RealizeUnlessLoading(*this);
 }
 
 TButton::~TButton() = default;
@@ -138,6 +147,7 @@ TMemo::TMemo(TForm& parent) : TControl(parent) {
     MirrorCommon(*this);
     m_impl->SetScrollBars(m_scrollBars);
     m_impl->SetWordWrap(m_wordWrap);
+    RealizeUnlessLoading(*this);
 }
 
 TMemo::~TMemo() = default;

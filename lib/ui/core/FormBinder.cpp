@@ -194,6 +194,7 @@ void BindForm(TForm& form, const FormNode& root, std::u16string_view displayName
 void LoadFormText(TForm& form, std::u16string_view text, std::u16string_view displayName,
                   std::u16string_view formClass, const FormBinding& binding) {
     const FormNode root = ParseForm(text, displayName);
+    form.BeginLoad();
     BindForm(form, root, displayName, formClass, binding);
     form.Loaded();
 }

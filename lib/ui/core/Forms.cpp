@@ -64,12 +64,18 @@ void TForm::SetCaption(std::u16string_view caption) {
 
 void TForm::SetClientWidth(int width) {
     m_clientWidth = width;
-    m_impl->SetClientSize(m_clientWidth, m_clientHeight);
-    ArrangeControls();
+    ClientSizeChanged();
 }
 
 void TForm::SetClientHeight(int height) {
     m_clientHeight = height;
+    ClientSizeChanged();
+}
+
+void TForm::ClientSizeChanged() {
+    if (m_loading) {
+        return;  // Loaded sets the final size once
+    }
     m_impl->SetClientSize(m_clientWidth, m_clientHeight);
     ArrangeControls();
 }
@@ -126,7 +132,9 @@ void TForm::TabOrderChanged() {
 
 void TForm::Loaded() {
     if (m_loaded) {
-        return;  // scaling twice would compound
+        // Scaling twice would compound: only the controls a further description added are made.
+        RealizeControls();
+        return;
     }
     // The window font follows the screen's resolution first...
     const int dpi = CurrentBackend().LogicalDpi();
@@ -165,6 +173,17 @@ void TForm::Loaded() {
     // The window may not take this size exactly; it then reports its own through ClientResized.
     m_impl->SetClientSize(clientWidth, clientHeight);
     ArrangeControls();
+    RealizeControls();
+}
+
+void TForm::RealizeControls() {
+    // Everything is in place: each native control is made once, as it ends up, in the order
+    // Tab visits them (a window system may then need no reordering).
+    m_loading = false;
+    for (TControl* control : TabSequence()) {
+        control->Impl().Realize();
+    }
+    m_impl->Realize();
 }
 
 void TForm::ClientResized(int width, int height) {

@@ -3,7 +3,8 @@
 //
 // What a backend implements (the list a new backend's author works through):
 // - controls: bounds, font (as chosen by the core), caption, focus; the tab sequence the core
-//   decides (here: recorded; the first control gets the focus when shown)
+//   decides (here: recorded; the first control gets the focus when shown); Realize, when a
+//   native control is made (here: counted, with the changes that would follow it)
 // - text box: the text primitives of MemoImpl (here: a string); the line list is the core's
 // - show request and first placement: none here (no screen)
 // - button presses, resizes and the run hook delivered through DeliverEvent (the exception
@@ -63,11 +64,24 @@ public:
             g_focused = nullptr;
         }
     }
-    void SetBounds(const TRect& bounds) override { Control.Bounds = bounds; }
-    void SetFont(const TFont& font) override { Control.Font = font; }
+    void SetBounds(const TRect& bounds) override {
+        Control.Bounds = bounds;
+        Changed();
+    }
+    void SetFont(const TFont& font) override {
+        Control.Font = font;
+        Changed();
+    }
     void SetTabOrder(int order) override { Control.TabOrder = order; }
     void SetFocus() override { g_focused = Identity(); }
     bool Focused() const override { return g_focused == Identity(); }
+    void Realize() override { ++Control.Realizations; }
+
+protected:
+    // Counts what a native control made already would have to redo.
+    void Changed() {
+        if (Control.Realizations > 0) ++Control.ChangesAfterMade;
+    }
 
 private:
     const void* Identity() const { return static_cast<const NativeState*>(this); }
@@ -75,7 +89,10 @@ private:
 
 class NullButton final : public NullControl<ButtonImpl> {
 public:
-    void SetCaption(std::u16string_view caption) override { Control.Caption = caption; }
+    void SetCaption(std::u16string_view caption) override {
+        Control.Caption = caption;
+        Changed();
+    }
 };
 
 class NullMemo final : public NullControl<MemoImpl> {
@@ -91,8 +108,14 @@ public:
     }
     void SetText(std::u16string_view text) override { m_text = text; }
     void AppendText(std::u16string_view text) override { m_text += text; }
-    void SetScrollBars(TScrollStyle scrollBars) override { Control.ScrollBars = scrollBars; }
-    void SetWordWrap(bool wordWrap) override { Control.WordWrap = wordWrap; }
+    void SetScrollBars(TScrollStyle scrollBars) override {
+        Control.ScrollBars = scrollBars;
+        Changed();
+    }
+    void SetWordWrap(bool wordWrap) override {
+        Control.WordWrap = wordWrap;
+        Changed();
+    }
 
 private:
     std::u16string m_text;

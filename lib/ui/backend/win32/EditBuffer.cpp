@@ -85,9 +85,17 @@ std::u16string ReadText(HWND edit) {
     return text;
 }
 
-void EditBuffer::Attach(HWND edit) noexcept {
+void EditBuffer::Attach(HWND edit) {
     m_edit = edit;
     m_bufferLent = false;
+    if (!m_kept.empty()) Set(m_kept);
+    m_kept = std::u16string();
+}
+
+void EditBuffer::Detach() noexcept {
+    m_edit = nullptr;
+    m_bufferLent = false;
+    m_kept.clear();
 }
 
 void EditBuffer::ReleaseBuffer() noexcept {
@@ -106,6 +114,7 @@ void EditBuffer::ReleaseBuffer() noexcept {
 
 template <class Use>
 auto EditBuffer::WithText(Use&& use) const {
+    if (m_edit == nullptr) return use(std::u16string_view(m_kept));
     const BorrowedText borrowed(m_edit, m_bufferLent);
     if (borrowed.Valid()) return use(borrowed.View());
     const CopiedText copied(m_edit);
@@ -113,7 +122,7 @@ auto EditBuffer::WithText(Use&& use) const {
 }
 
 std::size_t EditBuffer::Length() const {
-    return TextLength(m_edit);
+    return m_edit != nullptr ? TextLength(m_edit) : m_kept.size();
 }
 
 void EditBuffer::Read(const TextReader& read) const {
@@ -129,11 +138,19 @@ std::u16string EditBuffer::End(std::size_t count) const {
 }
 
 void EditBuffer::Set(std::u16string_view text) {
+    if (m_edit == nullptr) {
+        m_kept = text;
+        return;
+    }
     const std::u16string copy(text);  // the control wants it NUL-terminated
     ::SendMessageW(m_edit, WM_SETTEXT, 0, TextParam(copy));
 }
 
 void EditBuffer::Append(std::u16string_view text) {
+    if (m_edit == nullptr) {
+        m_kept += text;
+        return;
+    }
     const std::u16string insert(text);
     const auto length = static_cast<WPARAM>(TextLength(m_edit));
     ::SendMessageW(m_edit, EM_SETSEL, length, static_cast<LPARAM>(length));

@@ -17,12 +17,15 @@ std::u16string ReadText(HWND edit);
 
 /// The text of a multi-line EDIT control. Keeps no copy of it: each call reads the control's
 /// own buffer in place (EM_GETHANDLE), or a copy for the length of the call where the control
-/// does not lend it. The control breaks lines at CR LF, as the core presents them.
+/// does not lend it. The control breaks lines at CR LF, as the core presents them. While no
+/// control is attached (before it is created), the text is kept here instead.
 class EditBuffer {
 public:
     EditBuffer() = default;
-    /// The control to work on; nullptr once its window is gone.
-    void Attach(HWND edit) noexcept;
+    /// The control to work on; it gets the text kept so far.
+    void Attach(HWND edit);
+    /// The control's window is gone, and its text with it: the text starts empty here.
+    void Detach() noexcept;
     /// To be called while the control is being destroyed (WM_DESTROY): once its buffer has been
     /// lent out, some systems leave freeing it to the program, so it is taken back here.
     void ReleaseBuffer() noexcept;
@@ -41,6 +44,7 @@ private:
 
     HWND m_edit = nullptr;
     mutable bool m_bufferLent = false;
+    std::u16string m_kept;  // while no control is attached
 };
 
 }  // namespace ui::win32

@@ -3,14 +3,18 @@
 //
 // What this backend implements (the list a new backend's author works through):
 // - form: top-level window (WS_OVERLAPPEDWINDOW, taskbar button, MAINICON big and small),
-//   caption, background colour (named system colours mapped to COLOR_*), client size, the
-//   height of "0" in a font, the core's tab sequence as z-order (Win32Window.cpp)
+//   caption, background colour (named system colours mapped to COLOR_*, looked up when painting
+//   so they follow the user's scheme), client size, the height of "0" in a font, the core's tab
+//   sequence as z-order (Win32Window.cpp)
+// - controls: properties are only noted until Realize; each window is then made once, with its
+//   final bounds, styles, font and text
 // - button: BUTTON control; a press (mouse, Space, Enter without Shift/Ctrl/Alt while focused)
 //   calls TButton::Click; Escape does nothing
 // - text box: multi-line EDIT (sunken edge, scroll bars, no wrap, Enter inserts a break, Tab
 //   and Shift+Tab leave it, no length limit) and its text primitives (EditBuffer.cpp)
 // - fonts: the core chooses the face (ChooseFont); GDI realises and describes it (Win32Fonts.cpp)
-// - Tab and Shift+Tab between controls, focus kept across deactivation
+// - Tab and Shift+Tab between controls; the focus returns to the control that last had it on
+//   every way back to the window (restore, activation, showing again)
 // - the start-up show request (maximised, minimised without activation, else normal) and the
 //   first placement the core computes (FirstShowPosition) on the primary screen
 // - every window procedure runs inside DeliverEvent (the exception barrier)

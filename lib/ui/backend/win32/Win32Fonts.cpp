@@ -1,4 +1,5 @@
-// Win32Fonts.cpp: font realization with a checked fixed-pitch stand-in, and colour lookup.
+// Win32Fonts.cpp: font realization with a checked fixed-pitch stand-in, colour lookup and
+// colour brushes.
 #include "Win32Fonts.h"
 
 #include <algorithm>
@@ -156,16 +157,24 @@ COLORREF ResolveColor(TColor color) noexcept {
     return RGB(rgb.Red, rgb.Green, rgb.Blue);
 }
 
-HBRUSH BrushFor(TColor color, BrushHandle& owned) {
-    if (const std::optional<TSystemColor> system = SystemColorOf(color)) {
-        owned.reset();
-        return ::GetSysColorBrush(SystemColorIndex(*system));
+void ColorBrush::Set(TColor color) {
+    if (SystemColorOf(color)) {
+        m_solid.reset();
+        m_color = color;
+        return;
     }
-    // Made before the old one goes: on failure the caller keeps a brush that still exists.
+    // Made before the old one goes: on failure the brush in use still exists.
     BrushHandle made(::CreateSolidBrush(ResolveColor(color)));
     if (!made) throw std::runtime_error("cannot create a brush");
-    owned = std::move(made);
-    return owned.get();
+    m_solid = std::move(made);
+    m_color = color;
+}
+
+HBRUSH ColorBrush::Get() const noexcept {
+    if (const std::optional<TSystemColor> system = SystemColorOf(m_color)) {
+        return ::GetSysColorBrush(SystemColorIndex(*system));
+    }
+    return m_solid.get();
 }
 
 }  // namespace ui::win32

@@ -35,11 +35,24 @@ FontHandle CreateUiFont(const TFont& font);
 /// Face, pitch, charset and the height of "0" of a realized font, measured on the screen.
 FontFacts DescribeFont(HFONT font);
 
-/// The RGB value of a colour; system colours are looked up in the system's colour table.
+/// The RGB value of a colour now; system colours are looked up in the system's colour table.
+/// Ask when painting: the user may switch the colour scheme at any time.
 COLORREF ResolveColor(TColor color) noexcept;
 
-/// A brush painting `color`: the shared system brush for a system colour (`owned` stays empty),
-/// else a new solid brush kept in `owned`.
-HBRUSH BrushFor(TColor color, BrushHandle& owned);
+/// The brush of one colour, asked for when painting. A system colour's brush is looked up at
+/// each call: it follows the user's scheme, and the system may replace the brush when the scheme
+/// changes (Wine deletes the old one). An RGB colour's brush is made once and owned here.
+class ColorBrush {
+public:
+    explicit ColorBrush(TColor color) { Set(color); }
+    /// Throws when no brush can be made; the brush and colour in use then stay.
+    void Set(TColor color);
+    TColor Color() const noexcept { return m_color; }
+    HBRUSH Get() const noexcept;
+
+private:
+    TColor m_color = 0;
+    BrushHandle m_solid;  // RGB colours only
+};
 
 }  // namespace ui::win32

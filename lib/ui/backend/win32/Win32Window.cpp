@@ -54,6 +54,7 @@ void RegisterFormClass(WNDPROC procedure) {
 LRESULT CALLBACK ChildProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                 UINT_PTR /*id*/, DWORD_PTR data) {
     auto* child = reinterpret_cast<ChildWindow*>(data);
+    if (message == WM_SETFOCUS) child->Form().ChildFocused(hwnd);
     if (message == WM_NCDESTROY) {
         ::RemoveWindowSubclass(hwnd, ChildProcedure, kChildSubclass);
         child->Released();
@@ -77,11 +78,7 @@ Win32Form::Win32Form(TForm& form) : m_form(form) {
         WS_EX_CONTROLPARENT, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(), this);
     if (handle == nullptr) throw CreationError("a form window");
-    m_handle.reset(handle);
-    m_brush = BrushFor(clBtnFace, m_ownedBrush);
-    ::SendMessageW(handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(SM_CXICON)));
-    ::SendMessageW(handle, WM_SETICON, ICON_SMALL,
-                   reinterpret_cast<LPARAM>(ProgramIcon(SM_CXSMICON)));
+    m_handle.reset(handle);  // its icons are the window class's
     m_created = true;
 }
 
@@ -130,30 +127,39 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_ERASEBKGND: {
             RECT client{};
             ::GetClientRect(hwnd, &client);
-            ::FillRect(reinterpret_cast<HDC>(wParam), &client, m_brush);
+            ::FillRect(reinterpret_cast<HDC>(wParam), &client, m_background.Get());
             return 1;
         }
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORSTATIC:
-            ::SetBkColor(reinterpret_cast<HDC>(wParam), ResolveColor(m_form.Color()));
-            return reinterpret_cast<LRESULT>(m_brush);
-        case WM_CTLCOLOREDIT: {
-            const LRESULT brush = ::DefWindowProcW(hwnd, message, wParam, lParam);
+            ::SetBkColor(reinterpret_cast<HDC>(wParam), ResolveColor(m_background.Color()));
+            return reinterpret_cast<LRESULT>(m_background.Get());
+        case WM_CTLCOLOREDIT:
             if (const ChildWindow* child = FindChild(reinterpret_cast<HWND>(lParam))) {
-                child->PrepareColors(reinterpret_cast<HDC>(wParam));
+                if (const HBRUSH brush = child->PrepareColors(reinterpret_cast<HDC>(wParam))) {
+                    return reinterpret_cast<LRESULT>(brush);
+                }
             }
-            return brush;
-        }
+            break;
+        case WM_SYSCOLORCHANGE:
+            // Nothing to drop: colours and system brushes are looked up whenever painting. The
+            // controls learn of it from their parent only; then everything is painted anew.
+            for (const ChildWindow* child : m_children) {
+                if (child->Handle() != nullptr) {
+                    ::SendMessageW(child->Handle(), WM_SYSCOLORCHANGE, wParam, lParam);
+                }
+            }
+            ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                const HWND focus = ::GetFocus();
-                if (focus != nullptr && ::IsChild(hwnd, focus)) m_focusTarget = focus;
-            } else if (HIWORD(wParam) == 0) {  // not minimised
+            if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {  // not minimised
                 RestoreFocus();
                 return 0;
             }
             break;
         case WM_SETFOCUS:
+            // Every way back (restore, activation, a caption click, showing again) ends here
+            // or above: the control that last had the focus gets it again.
             RestoreFocus();
             return 0;
         case WM_DESTROY:
@@ -187,7 +193,7 @@ void Win32Form::SetCaption(std::u16string_view caption) {
 }
 
 void Win32Form::SetColor(TColor color) {
-    m_brush = BrushFor(color, m_ownedBrush);
+    m_background.Set(color);
     ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -246,12 +252,16 @@ void Win32Form::SetTabSequence(std::span<ControlImpl* const> sequence) {
 }
 
 void Win32Form::ArrangeTabOrder() {
-    HWND after = HWND_TOP;
+    // Only a window out of place is moved: windows made in tab order are in place already.
+    HWND previous = nullptr;
     for (const ChildWindow* child : m_tabSequence) {
-        if (child->Handle() == nullptr) continue;
-        ::SetWindowPos(child->Handle(), after, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-        after = child->Handle();
+        const HWND handle = child->Handle();
+        if (handle == nullptr) continue;
+        if (::GetWindow(handle, GW_HWNDPREV) != previous) {
+            ::SetWindowPos(handle, previous != nullptr ? previous : HWND_TOP, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        }
+        previous = handle;
     }
 }
 
@@ -284,7 +294,14 @@ Win32Child<Base>::~Win32Child() {
 }
 
 template <class Base>
-void Win32Child<Base>::Adopt(HWND handle) {
+void Win32Child<Base>::CreateControl(const char* what, const wchar_t* windowClass, DWORD exStyle,
+                                     DWORD style, const std::u16string& text) {
+    if (!m_font && m_fontRequest) m_font = CreateUiFont(*m_fontRequest);
+    HWND handle = ::CreateWindowExW(exStyle, windowClass, W(text), style, m_bounds.Left,
+                                    m_bounds.Top, std::max(m_bounds.Width, 0),
+                                    std::max(m_bounds.Height, 0), m_parent.Handle(),
+                                    reinterpret_cast<HMENU>(INT_PTR{m_id}), Instance(), nullptr);
+    if (handle == nullptr) throw CreationError(what);
     m_handle.reset(handle);
     auto* self = static_cast<ChildWindow*>(this);
     ::SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
@@ -304,12 +321,18 @@ void Win32Child<Base>::Discard() noexcept {
 template <class Base>
 void Win32Child<Base>::SetBounds(const TRect& bounds) {
     m_bounds = bounds;
+    if (Handle() == nullptr) return;
     ::MoveWindow(Handle(), bounds.Left, bounds.Top, std::max(bounds.Width, 0),
                  std::max(bounds.Height, 0), TRUE);
 }
 
 template <class Base>
 void Win32Child<Base>::SetFont(const TFont& font) {
+    m_fontRequest = font;
+    if (Handle() == nullptr) {
+        m_font.reset();  // made with the window: a description sets a font in several steps
+        return;
+    }
     FontHandle realized = CreateUiFont(font);
     ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(realized.get()), TRUE);
     m_font = std::move(realized);  // the old font goes only once the control has let go of it
@@ -323,18 +346,21 @@ template class Win32Child<MemoImpl>;
 Win32Button::Win32Button(TButton& button, Win32Form& parent)
     : Win32Child(parent), m_button(button) {
     m_id = parent.ReserveId();
-    HWND handle = ::CreateWindowExW(
-        0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-        parent.Handle(), reinterpret_cast<HMENU>(INT_PTR{m_id}), Instance(), nullptr);
-    if (handle == nullptr) throw CreationError("a button");
-    Adopt(handle);
     parent.Register(*this);
 }
 
 Win32Button::~Win32Button() = default;
 
 void Win32Button::SetCaption(std::u16string_view caption) {
-    ::SetWindowTextW(Handle(), W(std::u16string(caption)));
+    m_caption = caption;
+    if (Handle() != nullptr) ::SetWindowTextW(Handle(), W(m_caption));
+}
+
+void Win32Button::Realize() {
+    if (m_realized) return;
+    m_realized = true;
+    CreateControl("a button", L"BUTTON", 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                  m_caption);
 }
 
 void Win32Button::Notify(WORD code) {
@@ -343,17 +369,21 @@ void Win32Button::Notify(WORD code) {
 
 // ---- Win32Memo ----
 
-Win32Memo::Win32Memo(TMemo& /*memo*/, Win32Form& parent)
-    : Win32Child(parent), m_textColor(::GetSysColor(COLOR_WINDOWTEXT)) {
+Win32Memo::Win32Memo(TMemo& /*memo*/, Win32Form& parent) : Win32Child(parent) {
     m_id = parent.ReserveId();
-    Create();
     parent.Register(*this);
+}
+
+void Win32Memo::Realize() {
+    if (m_realized) return;
+    m_realized = true;
+    Create();
 }
 
 Win32Memo::~Win32Memo() {
     m_parent.Unregister(*this);
     Discard();  // while this is still a memo: WM_DESTROY takes the text buffer back
-    m_text.Attach(nullptr);
+    m_text.Detach();
 }
 
 DWORD Win32Memo::Style() const noexcept {
@@ -371,14 +401,9 @@ DWORD Win32Memo::Style() const noexcept {
 }
 
 void Win32Memo::Create() {
-    HWND handle = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", Style(), m_bounds.Left,
-                                    m_bounds.Top, std::max(m_bounds.Width, 0),
-                                    std::max(m_bounds.Height, 0), m_parent.Handle(),
-                                    reinterpret_cast<HMENU>(INT_PTR{m_id}), Instance(), nullptr);
-    if (handle == nullptr) throw CreationError("a text box");
-    Adopt(handle);
-    ::SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);  // 0: as long as memory allows
-    m_text.Attach(handle);
+    CreateControl("a text box", L"EDIT", WS_EX_CLIENTEDGE, Style(), u"");
+    ::SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);  // 0: as long as memory allows
+    m_text.Attach(Handle());                          // with the text kept so far
 }
 
 void Win32Memo::Recreate() {
@@ -390,37 +415,39 @@ void Win32Memo::Recreate() {
     }
     const std::u16string text = win32::ReadText(Handle());
     const bool hadFocus = Focused();
-    Discard();
-    m_text.Attach(nullptr);
+    Discard();  // WM_DESTROY takes the control's buffer back while it is still attached
+    m_text.Detach();
+    m_text.Set(text);  // kept until the new control is attached
     Create();
-    if (!text.empty()) m_text.Set(text);
     m_parent.ArrangeTabOrder();
     if (hadFocus) ::SetFocus(Handle());
 }
 
 void Win32Memo::SetScrollBars(TScrollStyle scrollBars) {
     m_scrollBars = scrollBars;
-    Recreate();
+    if (m_realized) Recreate();
 }
 
 void Win32Memo::SetWordWrap(bool wordWrap) {
     m_wordWrap = wordWrap;
-    Recreate();
+    if (m_realized) Recreate();
 }
 
 void Win32Memo::SetFont(const TFont& font) {
     Win32Child::SetFont(font);
-    m_textColor = ResolveColor(font.Color);
-    ::InvalidateRect(Handle(), nullptr, TRUE);
+    m_textColor = font.Color;
+    if (Handle() != nullptr) ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void Win32Memo::Released() noexcept {
     Win32Child::Released();
-    m_text.Attach(nullptr);
+    m_text.Detach();
 }
 
-void Win32Memo::PrepareColors(HDC dc) const noexcept {
-    ::SetTextColor(dc, m_textColor);
+HBRUSH Win32Memo::PrepareColors(HDC dc) const noexcept {
+    ::SetTextColor(dc, ResolveColor(m_textColor));
+    ::SetBkColor(dc, ResolveColor(m_background.Color()));
+    return m_background.Get();
 }
 
 bool Win32Memo::Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

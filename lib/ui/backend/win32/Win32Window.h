@@ -2,7 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -39,8 +41,9 @@ public:
     /// The system has destroyed the window.
     virtual void Released() noexcept = 0;
     virtual Win32Form& Form() const noexcept = 0;
-    /// Text colour for WM_CTLCOLOR*, when the child has its own.
-    virtual void PrepareColors(HDC /*dc*/) const noexcept {}
+    /// Colours for WM_CTLCOLOR*, looked up now: sets the text and background colours of `dc`
+    /// and returns the background brush, or nullptr where the form's own colours apply.
+    virtual HBRUSH PrepareColors(HDC /*dc*/) const noexcept { return nullptr; }
 };
 
 /// The top-level window of a TForm.
@@ -64,6 +67,8 @@ public:
     void SetClientSize(int width, int height) override;
     int ZeroHeight(const TFont& font) override;
     void SetTabSequence(std::span<ControlImpl* const> sequence) override;
+    /// The controls' windows exist now: put them in tab order.
+    void Realize() override { ArrangeTabOrder(); }
 
     /// A control id for a new child window, clear of the ids the dialog manager sends.
     int ReserveId() noexcept { return m_nextId++; }
@@ -77,6 +82,9 @@ public:
     void FocusChild(HWND child);
     /// Puts the focus on the child that last had it (first in tab order at the start).
     void RestoreFocus();
+    /// A child got the focus, whichever way. Noted at once: leaving the window does not always
+    /// say so first (minimising sends no deactivation).
+    void ChildFocused(HWND child) noexcept { m_focusTarget = child; }
     /// The child window registered under `handle`, or nullptr.
     ChildWindow* FindChild(HWND handle) const noexcept;
 
@@ -85,8 +93,7 @@ private:
     LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     TForm& m_form;
-    BrushHandle m_ownedBrush;
-    HBRUSH m_brush = nullptr;
+    ColorBrush m_background{clBtnFace};
     std::vector<ChildWindow*> m_children;
     std::vector<ChildWindow*> m_tabSequence;
     HWND m_focusTarget = nullptr;
@@ -97,7 +104,9 @@ private:
     WindowHandle m_handle;   // last: destroyed first
 };
 
-/// A child control window: handle, font, tab order and focus shared by button and memo.
+/// A child control window: handle, font, tab order and focus shared by button and memo. Until
+/// Realize the window does not exist: bounds and font are only noted, and the window is then
+/// created once with them.
 template <class Base>
 class Win32Child : public Base, public ChildWindow {
 public:
@@ -115,15 +124,19 @@ public:
 protected:
     explicit Win32Child(Win32Form& parent) : m_parent(parent) {}
     ~Win32Child() override;
-    /// Takes ownership of a newly created control window and hooks it up.
-    void Adopt(HWND handle);
+    /// Creates the control window with the bounds and font given so far and hooks it up.
+    /// `what` names it in the error when it cannot be made.
+    void CreateControl(const char* what, const wchar_t* windowClass, DWORD exStyle, DWORD style,
+                       const std::u16string& text);
     /// Destroys the control window now (to create it anew with other styles).
     void Discard() noexcept;
 
     Win32Form& m_parent;
     int m_id = 0;
+    bool m_realized = false;
     TRect m_bounds;
-    FontHandle m_font;  // outlives the window that uses it
+    std::optional<TFont> m_fontRequest;  // realised when the window is created
+    FontHandle m_font;                   // outlives the window that uses it
     WindowHandle m_handle;
 };
 
@@ -132,10 +145,12 @@ public:
     Win32Button(TButton& button, Win32Form& parent);
     ~Win32Button() override;
     void SetCaption(std::u16string_view caption) override;
+    void Realize() override;
     void Notify(WORD code) override;
 
 private:
     TButton& m_button;
+    std::u16string m_caption;
 };
 
 class Win32Memo final : public Win32Child<MemoImpl> {
@@ -150,10 +165,11 @@ public:
     void SetScrollBars(TScrollStyle scrollBars) override;
     void SetWordWrap(bool wordWrap) override;
     void SetFont(const TFont& font) override;
+    void Realize() override;
     void Notify(WORD /*code*/) override {}
     bool Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void Released() noexcept override;
-    void PrepareColors(HDC dc) const noexcept override;
+    HBRUSH PrepareColors(HDC dc) const noexcept override;
 
 private:
     DWORD Style() const noexcept;
@@ -163,7 +179,8 @@ private:
 
     TScrollStyle m_scrollBars = TScrollStyle::ssNone;
     bool m_wordWrap = true;
-    COLORREF m_textColor;
+    TColor m_textColor = clWindowText;  // resolved when painting
+    ColorBrush m_background{clWindow};
     EditBuffer m_text;
 };
 

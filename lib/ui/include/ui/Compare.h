@@ -14,8 +14,10 @@ namespace ui {
 /// answered without the locale, with the same result.
 bool LocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
 
-/// `text` in lower case by the platform's default (not language-specific) case mapping: Windows
-/// LCMapStringW(LCMAP_LOWERCASE), elsewhere ICU's root locale. The length may change.
+/// `text` in lower case by the platform's default (not language-specific) simple case mapping,
+/// one character for one, so the length never changes: Windows LCMapStringW(LCMAP_LOWERCASE),
+/// elsewhere ICU's u_tolower. Where the platforms' tables differ, so does the answer: Windows
+/// keeps U+0130 (capital I with dot above) as it is, ICU gives "i".
 std::u16string LocaleLowerCase(std::u16string_view text);
 
 }  // namespace ui

@@ -168,12 +168,12 @@ private:
 void BindForm(TForm& form, const FormNode& root, std::u16string_view displayName,
               std::u16string_view formClass, const FormBinding& binding);
 
-/// Parses and binds `text`, then calls `form.Loaded()`.
+/// Parses and binds `text` between `form.BeginLoad()` and `form.Loaded()`.
 void LoadFormText(TForm& form, std::u16string_view text, std::u16string_view displayName,
                   std::u16string_view formClass, const FormBinding& binding);
 
 /// Reads the embedded resource `resourceName` (the form class's name in upper case, e.g.
-/// "TFORM1"), decodes, parses and binds it, then calls `form.Loaded()`. Errors name the resource.
+/// "TFORM1"), decodes, parses and binds it as LoadFormText does. Errors name the resource.
 ///
 ///     ui::LoadForm(*this, u"TFORM1", binding);  // root object must be `object Form1: TForm1`
 void LoadForm(TForm& form, std::u16string_view resourceName, const FormBinding& binding);

@@ -13,14 +13,18 @@
 
 namespace ui {
 
-/// One typed argument of Format: a 32-bit signed integer or a text. Nothing else converts.
+/// One typed argument of Format: a 32-bit signed integer or a text. Nothing else converts. A text
+/// is viewed, not copied: it must outlive the argument, so a temporary string is refused.
 class FormatArg {
 public:
     template <std::same_as<std::int32_t> T>
     FormatArg(T value) : m_value(value) {}                  // NOLINT(google-explicit-constructor)
     FormatArg(std::u16string_view text) : m_value(text) {}  // NOLINT
     FormatArg(const std::u16string& text) : m_value(std::u16string_view(text)) {}  // NOLINT
-    FormatArg(const char16_t* text) : m_value(std::u16string_view(text)) {}        // NOLINT
+    // The argument keeps a view: a temporary string would be gone before it is read.
+    FormatArg(std::u16string&&) = delete;
+    FormatArg(const std::u16string&&) = delete;
+    FormatArg(const char16_t* text) : m_value(std::u16string_view(text)) {}  // NOLINT
 
     const std::variant<std::int32_t, std::u16string_view>& Value() const noexcept {
         return m_value;

@@ -61,7 +61,12 @@ public:
     /// The control that gets the focus first: the first of TabSequence.
     TControl* FirstInTabOrder() const;
 
-    /// Called once all stored properties are read: scales to the screen and lays out children.
+    /// Called before the stored properties are read: until Loaded, controls get no native
+    /// object, so each is created once with every property in place.
+    void BeginLoad() noexcept { m_loading = true; }
+    bool Loading() const noexcept { return m_loading; }
+    /// Called once all stored properties are read: scales to the screen, lays out children and
+    /// has the backend create their native objects.
     void Loaded();
     /// Called by the backend when the client area changed size: re-applies Align and Anchors.
     void ClientResized(int width, int height);
@@ -71,6 +76,10 @@ public:
 private:
     friend class TControl;
     void ArrangeControls();
+    // Hands the backend the client size (at once, or when loaded) and lays out the children.
+    void ClientSizeChanged();
+    // Ends loading: the backend makes the native controls.
+    void RealizeControls();
     // Hands the backend the new TabSequence.
     void TabOrderChanged();
 
@@ -90,6 +99,7 @@ private:
     int m_left = 0;
     int m_top = 0;
     bool m_oldCreateOrder = false;
+    bool m_loading = false;
     bool m_loaded = false;
 };
 

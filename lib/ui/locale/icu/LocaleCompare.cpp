@@ -1,8 +1,11 @@
-// LocaleCompare.cpp (ICU): the full locale comparison for Linux: case folded away, then an ICU
-// collator of the default locale at tertiary strength, so width and accents still count.
+// LocaleCompare.cpp (ICU): the full locale comparison for Linux (case folded away, then an ICU
+// collator of the default locale at tertiary strength, so width and accents still count) and
+// lower case.
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <memory>
 #include <stdexcept>
@@ -79,17 +82,24 @@ bool FullLocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
 namespace ui {
 
 std::u16string LocaleLowerCase(std::u16string_view text) {
-    if (text.size() > INT32_MAX / 3) throw std::length_error("text too long to lower its case");
-    // Full lower-casing grows a unit into at most three.
-    std::u16string lower(text.size() * 3, u'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length =
-        u_strToLower(lower.data(), static_cast<int32_t>(lower.size()), text.data(),
-                     static_cast<int32_t>(text.size()), "", &status);  // "": root locale
-    if (U_FAILURE(status)) {
-        throw std::runtime_error(std::string("lower-casing failed: ") + u_errorName(status));
+    // Simple (one-to-one) mapping, code point by code point, as Windows maps case: full mapping
+    // would make U+0130 two characters and a final capital sigma another letter than elsewhere.
+    std::u16string lower;
+    lower.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        const bool pair = U16_IS_LEAD(unit) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1]);
+        if (!pair) {
+            // An unpaired surrogate maps to itself.
+            lower += static_cast<char16_t>(u_tolower(unit));
+            continue;
+        }
+        // Case pairs never cross planes: a pair's lower case is a pair again.
+        const UChar32 mapped = u_tolower(U16_GET_SUPPLEMENTARY(unit, text[i + 1]));
+        lower += static_cast<char16_t>(U16_LEAD(mapped));
+        lower += static_cast<char16_t>(U16_TRAIL(mapped));
+        ++i;
     }
-    lower.resize(static_cast<std::size_t>(length));
     return lower;
 }
 

@@ -69,6 +69,8 @@ struct NativeControl {
     TScrollStyle ScrollBars = TScrollStyle::ssNone;  ///< memos
     bool WordWrap = false;                           ///< memos
     bool HasFocus = false;
+    int Realizations = 0;      ///< Realize calls: a native control would be made at the first
+    int ChangesAfterMade = 0;  ///< bounds, font, caption or styles set again after that
 };
 NativeControl Native(const TControl& control);
 

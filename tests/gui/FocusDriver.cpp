@@ -1,0 +1,348 @@
+// FocusDriver.cpp: starts FormatProbe under Wine and checks from outside that every way of leaving
+// the window and coming back (minimise and restore, another window in front, a caption click,
+// hide and show) returns the keyboard focus to the control that had it: text typed before and
+// after lands in the text box, and no key presses the button instead.
+//
+//     FocusDriver <exe>
+//
+// The exit code is 0 when every row held; each failed check prints one line.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+int g_failures = 0;
+
+std::string Utf8(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                        nullptr, nullptr);
+    return out;
+}
+
+std::string Shown(std::wstring_view text) {
+    std::string out = "\"";
+    for (const char c : Utf8(text)) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+void Fail(const std::string& message) {
+    ++g_failures;
+    std::printf("FAIL: %s\n", message.c_str());
+    std::fflush(stdout);
+}
+
+/// Waits for `condition`, handling this thread's own window's messages meanwhile.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (condition()) return true;
+        if (GetTickCount64() >= end) return false;
+        Sleep(10);
+    }
+}
+
+std::wstring ClassName(HWND window) {
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::wstring TextOf(HWND window) {
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, 5000, &copied);
+    text.resize(std::min<std::size_t>(copied, length));
+    return text;
+}
+
+void SendKeys(std::vector<INPUT> inputs) {
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+INPUT Key(WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+void TypeText(std::wstring_view text) {
+    std::vector<INPUT> inputs;
+    for (const wchar_t c : text) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = c;
+        input.ki.dwFlags = KEYEVENTF_UNICODE;
+        inputs.push_back(input);
+        input.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendKeys(std::move(inputs));
+}
+
+/// One run of the program, closed when this goes.
+class Program {
+public:
+    explicit Program(const std::wstring& exe) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;  // holds none of the driver's output open
+        std::wstring commandLine = L"\"" + exe + L"\"";
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            nullptr, &startup, &info))
+            return;
+        m_process = info.hProcess;
+        CloseHandle(info.hThread);
+        WaitForInputIdle(m_process, 15000);
+        WaitUntil([&] { return (m_window = FindWindowOf(info.dwProcessId)) != nullptr; }, 10000);
+        if (m_window == nullptr) return;
+        m_thread = GetWindowThreadProcessId(m_window, nullptr);
+        for (HWND child = GetWindow(m_window, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (CompareStringOrdinal(ClassName(child).c_str(), -1, L"Edit", -1, TRUE) == CSTR_EQUAL)
+                m_memo = child;
+            if (CompareStringOrdinal(ClassName(child).c_str(), -1, L"Button", -1, TRUE) ==
+                CSTR_EQUAL)
+                m_button = child;
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program() {
+        if (m_process == nullptr) return;
+        if (m_window != nullptr) PostMessageW(m_window, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(m_process, 5000) != WAIT_OBJECT_0) TerminateProcess(m_process, 1);
+        CloseHandle(m_process);
+    }
+
+    bool Ready() const { return m_window != nullptr && m_memo != nullptr && m_button != nullptr; }
+    HWND Window() const { return m_window; }
+    HWND Memo() const { return m_memo; }
+
+    HWND Focus() const {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(m_thread, &info) ? info.hwndFocus : nullptr;
+    }
+    /// In a move or menu loop (a caption click starts one): keys typed then go to the loop.
+    bool InModalLoop() const {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(m_thread, &info) &&
+               (info.flags & (GUI_INMOVESIZE | GUI_INMENUMODE)) != 0;
+    }
+    std::string FocusName() const {
+        const HWND focus = Focus();
+        return focus == m_memo     ? "the text box"
+               : focus == m_button ? "the button"
+               : focus == m_window ? "the window itself"
+                                   : "no control of the window";
+    }
+    /// Returns once the program has handled what was sent or posted to it before.
+    void Sync() const {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    }
+    bool Active() const {
+        return GetForegroundWindow() == m_window && IsIconic(m_window) == 0 &&
+               IsWindowVisible(m_window) != 0;
+    }
+    /// Activates the window from here, again while the system has not made it the foreground
+    /// window yet (under Wine a window of this process may still take the X focus back).
+    void Activate() const {
+        for (int attempt = 0; attempt < 10 && !Active(); ++attempt) {
+            SetForegroundWindow(m_window);
+            WaitUntil([&] { return Active(); }, 500);
+        }
+    }
+
+private:
+    static HWND FindWindowOf(DWORD processId) {
+        for (HWND window = GetTopWindow(nullptr); window != nullptr;
+             window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == processId && IsWindowVisible(window) &&
+                GetWindow(window, GW_OWNER) == nullptr)
+                return window;
+        }
+        return nullptr;
+    }
+
+    HANDLE m_process = nullptr;
+    DWORD m_thread = 0;
+    HWND m_window = nullptr;
+    HWND m_memo = nullptr;
+    HWND m_button = nullptr;
+};
+
+/// A plain window of the driver's own, to take the foreground from the program.
+class OtherWindow {
+public:
+    OtherWindow() {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"FocusDriverOther";
+        RegisterClassW(&windowClass);
+        m_window = CreateWindowExW(0, L"FocusDriverOther", L"other", WS_OVERLAPPEDWINDOW, 600, 500,
+                                   200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    ~OtherWindow() { DestroyWindow(m_window); }
+
+    /// Shows this window in front of every other.
+    void ToFront() const {
+        ShowWindow(m_window, SW_SHOW);
+        SetForegroundWindow(m_window);
+        WaitUntil([&] { return GetForegroundWindow() == m_window; });
+    }
+
+private:
+    HWND m_window = nullptr;
+};
+
+void ClickAt(int x, int y) {
+    SetCursorPos(x, y);
+    INPUT down{};
+    down.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    INPUT up = down;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendKeys({down, up});
+}
+
+void PostAndWait(const Program& program, UINT command, const std::function<bool()>& done) {
+    PostMessageW(program.Window(), WM_SYSCOMMAND, command, 0);
+    WaitUntil(done);
+}
+
+struct Route {
+    const char* name;
+    std::function<void(const Program&, const OtherWindow&)> leaveAndReturn;
+};
+
+const Route kRoutes[] = {
+    {"system menu: minimise, restore",
+     [](const Program& p, const OtherWindow&) {
+         PostAndWait(p, SC_MINIMIZE, [&] { return IsIconic(p.Window()) != 0; });
+         PostAndWait(p, SC_RESTORE, [&] { return IsIconic(p.Window()) == 0; });
+     }},
+    {"ShowWindow: minimise, restore",
+     [](const Program& p, const OtherWindow&) {
+         ShowWindow(p.Window(), SW_MINIMIZE);
+         WaitUntil([&] { return IsIconic(p.Window()) != 0; });
+         ShowWindow(p.Window(), SW_RESTORE);
+         WaitUntil([&] { return IsIconic(p.Window()) == 0; });
+     }},
+    {"another window in front, then this one activated again",
+     [](const Program& p, const OtherWindow& other) {
+         other.ToFront();
+         p.Activate();
+     }},
+    {"another window in front, then a click on the caption",
+     [](const Program& p, const OtherWindow& other) {
+         other.ToFront();
+         RECT outer{};
+         GetWindowRect(p.Window(), &outer);
+         ClickAt((outer.left + outer.right) / 2,
+                 outer.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2);
+     }},
+    {"hidden, then shown",
+     [](const Program& p, const OtherWindow&) {
+         ShowWindow(p.Window(), SW_HIDE);
+         WaitUntil([&] { return IsWindowVisible(p.Window()) == 0; });
+         ShowWindow(p.Window(), SW_SHOW);
+         p.Activate();
+     }},
+};
+
+/// Tab into the text box, type, leave the window and come back by `route`, type on.
+void CheckRoute(const std::wstring& exe, const Route& route) {
+    const std::string at = std::string(route.name) + ": ";
+    Program program(exe);
+    if (!program.Ready())
+        return Fail(at + "the program shows no window with a button and a text box");
+    const OtherWindow other;
+    program.Activate();
+    if (!program.Active()) return Fail(at + "the window could not be brought to the front");
+    SendKeys({Key(VK_TAB, false), Key(VK_TAB, true)});
+    if (!WaitUntil([&] { return program.Focus() == program.Memo(); }))
+        return Fail(at + "Tab should move the focus to the text box, it is on " +
+                    program.FocusName());
+    SendKeys(
+        {Key(VK_CONTROL, false), Key(VK_END, false), Key(VK_END, true), Key(VK_CONTROL, true)});
+    TypeText(L"my notes");
+    const std::wstring typed = L"Memo1\r\nmy notes";
+    if (!WaitUntil([&] { return TextOf(program.Memo()) == typed; }))
+        return Fail(at + "typing before leaving gave " + Shown(TextOf(program.Memo())));
+
+    route.leaveAndReturn(program, other);
+    // Settled: in front with a focused control for a while, so that no late focus change of the
+    // X server (handled here as messages are pumped) takes the keys elsewhere.
+    ULONGLONG settledSince = 0;
+    if (!WaitUntil([&] {
+            const bool settled =
+                program.Active() && program.Focus() != nullptr && !program.InModalLoop();
+            if (!settled) settledSince = 0;
+            if (settled && settledSince == 0) settledSince = GetTickCount64();
+            return settled && GetTickCount64() - settledSince >= 300;
+        }))
+        return Fail(at + "the window did not come back to the front with a focused control");
+    program.Sync();
+    const std::string focusOnReturn = program.FocusName();
+    // Space as a key: on the button it would press it, and a press would replace the text.
+    SendKeys({Key(VK_SPACE, false), Key(VK_SPACE, true)});
+    TypeText(L"more");
+    const std::wstring expected = typed + L" more";
+    WaitUntil([&] { return TextOf(program.Memo()) == expected; }, 3000);
+    const std::wstring text = TextOf(program.Memo());
+    if (text != expected)
+        Fail(at + "the text box should read " + Shown(expected) + ", it reads " + Shown(text) +
+             " (the focus came back to " + focusOnReturn + ")");
+}
+
+std::wstring WindowsPath(std::wstring path) {
+    if (path.empty() || path.front() != L'/') return path;
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return L"Z:" + path;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) {
+        std::printf("usage: FocusDriver <exe>\n");
+        return 2;
+    }
+    const std::wstring exe = WindowsPath(argv[1]);
+    for (const Route& route : kRoutes) CheckRoute(exe, route);
+    std::printf("%s FocusKept\n", g_failures == 0 ? "PASS" : "FAILED");
+    return g_failures == 0 ? 0 : 1;
+}

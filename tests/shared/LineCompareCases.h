@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace compare_cases {
@@ -11,7 +12,7 @@ namespace compare_cases {
 inline const std::u16string kSeparator(35, u'-');
 
 struct Row {
-    const char* what;
+    std::string what;
     std::u16string line;
     std::u16string wanted = kSeparator;
 };
@@ -23,13 +24,13 @@ inline std::u16string Times(std::u16string_view piece, int count) {
 }
 
 // The separator with `piece` at its start, in its middle and at its end.
-inline std::vector<Row> AroundSeparator(const char* what, std::u16string_view piece) {
+inline std::vector<Row> AroundSeparator(const std::string& what, std::u16string_view piece) {
     const std::u16string half = kSeparator.substr(0, 17);
     const std::u16string rest = kSeparator.substr(17);
     return {
-        {what, std::u16string(piece) + kSeparator},
-        {what, half + std::u16string(piece) + rest},
-        {what, kSeparator + std::u16string(piece)},
+        {what + " first", std::u16string(piece) + kSeparator},
+        {what + " inside", half + std::u16string(piece) + rest},
+        {what + " last", kSeparator + std::u16string(piece)},
     };
 }
 

@@ -3,7 +3,8 @@
 # prefix of their own, then prints the executables' stripped sizes. Run on demand, never by tests.
 #   scripts/bench-wine.sh [press|startup|size|all] [press options...]
 #     press    PressBench: one press of the real window at 1,000 / 10,000 / 100,000 lines;
-#              options: line counts to use instead, --hidden to see the work without drawing
+#              options: line counts to use instead, --hidden to see the work without drawing,
+#              --cases=abcde to run only some cases, --rows-only to stop after the press table
 #     startup  StartupBench: FormatProbe.exe against a bare window program, to idle and visible
 #     size     stripped sizes of the 32-bit and 64-bit FormatProbe.exe
 # Environment: FORMATPROBE_BENCH_WINEPREFIX (default ~/.cache/formatprobe/bench-wine),

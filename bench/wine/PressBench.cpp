@@ -3,10 +3,12 @@
 // Also checks every timed press against the in-memory line list, times the parts a press is made
 // of, and reads how much memory the program keeps from one press to the next.
 //
-//     PressBench.exe [--hidden] [N...]     (default: 1000 10000 100000)
+//     PressBench.exe [--hidden] [--rows-only] [--cases=abcde] [N...]   (default: 1000 10000 100000)
 //
 // --hidden leaves the window hidden: drawing then costs next to nothing, which shows the line
 // list's own work apart from the X server's. The figures that count are the shown ones.
+// --rows-only stops after the table of presses; --cases= picks cases by letter (d and e are
+// measured against c, which is then run too).
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -247,7 +249,7 @@ bool OverNonAscii(Case which) {
 
 int Repetitions(Case which, int lines) {
     // Runs of a and c cost two presses; b needs two fills of the whole text (seconds at 100,000).
-    if (which == Case::NoSeparator) return lines >= 100000 ? 3 : lines >= 10000 ? 7 : 9;
+    if (which == Case::NoSeparator) return lines >= 100000 ? 5 : lines >= 10000 ? 7 : 9;
     return lines >= 100000 ? 9 : lines >= 10000 ? 11 : 15;
 }
 

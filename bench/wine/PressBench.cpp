@@ -3,7 +3,7 @@
 // Also checks every timed press against the in-memory line list, times the parts a press is made
 // of, and reads how much memory the program keeps from one press to the next.
 //
-//     PressBench.exe [--hidden] [--rows-only] [--cases=abcde] [N...]   (default: 1000 10000 100000)
+//     PressBench.exe [--hidden] [--rows-only] [--cases=abcde] [N...]  (N: 1000 10000 100000)
 //
 // --hidden leaves the window hidden: drawing then costs next to nothing, which shows the line
 // list's own work apart from the X server's. The figures that count are the shown ones.

@@ -129,6 +129,14 @@ inline std::vector<Row> Rows() {
         {"ligature against its letters", u"\uFB01", u"fi"},
         {"sharp s against ss", u"\u00DF", u"ss"},
         {"ae ligature against ae", u"\u00E6", u"ae"},
+        // Wanted lines holding letters that some locales join into one (a contraction), in
+        // another case than the line: "ch" in Czech, the prolonged sound mark in Japanese.
+        {"contraction ch, capital in the wanted line", u"chata", u"Chata"},
+        {"contraction ch, capitals in the line", u"CHATA", u"chata"},
+        {"prolonged sound mark, capital before it", u"a\u30AB\u30FC", u"A\u30AB\u30FC"},
+        {"Thai prevowel, capital before it", u"a\u0E40\u0E01", u"A\u0E40\u0E01"},
+        {"Hungarian dzs, capital", u"dzsungel", u"Dzsungel"},
+        {"Spanish ll, capital", u"llama", u"Llama"},
     };
     // Characters ignorable on some platform, around and inside the separator.
     const struct {
@@ -166,7 +174,7 @@ inline std::vector<Row> Rows() {
 // Wanted lines the exhaustive probe runs against: the separator, and others a unit may exclude
 // from differently.
 inline std::vector<std::u16string> ProbedWantedLines() {
-    return {kSeparator, u"", Times(u"\uFE63", 35), u"\u00E9t\u00E9"};
+    return {kSeparator, u"", Times(u"\uFE63", 35), u"\u00E9t\u00E9", u"Chata"};
 }
 
 // Texts holding `unit` that could come closest to `wanted`: alone, next to the wanted line and

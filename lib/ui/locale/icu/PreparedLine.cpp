@@ -43,12 +43,28 @@ std::vector<std::int32_t> PrimariesOf(std::u16string_view text) {
     return primaries;
 }
 
+// The primary weights a text equal to `wanted` may show unit by unit: the wanted line's own, and
+// those its units have alone. A locale may join letters into one (Czech "ch", the Japanese
+// prolonged sound mark after kana): in the wanted line they weigh as one, yet "CHata" equals
+// "chata" and its 'C' alone weighs as 'c'.
+std::vector<std::int32_t> WeightsOf(std::u16string_view wanted) {
+    std::vector<std::int32_t> primaries = PrimariesOf(wanted);
+    for (const char16_t unit : wanted) {
+        if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+        const std::vector<std::int32_t> alone = PrimariesOf(std::u16string_view(&unit, 1));
+        primaries.insert(primaries.end(), alone.begin(), alone.end());
+    }
+    std::sort(primaries.begin(), primaries.end());
+    primaries.erase(std::unique(primaries.begin(), primaries.end()), primaries.end());
+    return primaries;
+}
+
 enum Verdict : std::uint8_t { kUnknown = 0, kKeeps, kExcludes };
 
 // Which code units exclude a line for one wanted line, learnt as the units are met. A thread
 // keeps the last one: the same line is looked for press after press.
 struct Verdicts {
-    explicit Verdicts(std::u16string_view line) : wanted(line), primaries(PrimariesOf(line)) {}
+    explicit Verdicts(std::u16string_view line) : wanted(line), primaries(WeightsOf(line)) {}
 
     Verdict Of(char16_t unit) {
         std::uint8_t& verdict = units[unit];

@@ -688,8 +688,9 @@ double AsciiPress(const std::vector<Row>& rows, int lines) {
 void PrintRows(const std::vector<Row>& rows, bool targets) {
     constexpr double kFloorTarget = 0.5;
     constexpr double kAsciiTarget = 2.0;
-    std::printf("%-4s %7s %4s %9s %9s %7s %11s %11s %7s %11s\n", "case", "N", "runs", "press ms",
-                "floor ms", "ratio", "run ratios", "target", "vs c", "target");
+    std::printf("%-4s %7s %4s %9s %9s %7s %11s %7s %11s %7s %11s\n", "case", "N", "runs",
+                "press ms", "floor ms", "ratio", "run ratios", "median", "target", "vs c",
+                "target");
     for (const Row& row : rows) {
         const double ratio = Median(row.press) / Median(row.floor);
         std::vector<double> paired;
@@ -698,6 +699,8 @@ void PrintRows(const std::vector<Row>& rows, bool targets) {
         const auto [low, high] = std::minmax_element(paired.begin(), paired.end());
         char range[32];
         std::snprintf(range, sizeof range, "%.2f-%.2f", *low, *high);
+        char pairedMedian[16];
+        std::snprintf(pairedMedian, sizeof pairedMedian, "%.2fx", Median(paired));
         char floorTarget[32] = "-";
         char versusAscii[16] = "-";
         char asciiTarget[32] = "-";
@@ -714,14 +717,16 @@ void PrintRows(const std::vector<Row>& rows, bool targets) {
             std::snprintf(floorTarget, sizeof floorTarget, "%s <=%.1fx",
                           ratio <= kFloorTarget ? "ok" : "MISSED", kFloorTarget);
         }
-        std::printf("%-4s %7d %4zu %9.1f %9.1f %6.2fx %11s %11s %7s %11s\n", CaseName(row.which),
-                    row.lines, row.press.size(), Median(row.press), Median(row.floor), ratio, range,
-                    floorTarget, versusAscii, asciiTarget);
+        std::printf("%-4s %7d %4zu %9.1f %9.1f %6.2fx %11s %7s %11s %7s %11s\n",
+                    CaseName(row.which), row.lines, row.press.size(), Median(row.press),
+                    Median(row.floor), ratio, range, pairedMedian, floorTarget, versusAscii,
+                    asciiTarget);
     }
     std::printf(
-        "  ratio: median press / median floor; run ratios: lowest and highest of each run's\n"
-        "  press over the floor timed next to it; vs c: median press / median press of c at\n"
-        "  the same N\n\n");
+        "  ratio: median press / median floor (the target applies to it); run ratios: lowest\n"
+        "  and highest of each run's press over the floor timed next to it, and their median\n"
+        "  (steadier on a busy machine); vs c: median press / median press of c at the same N\n"
+        "\n");
 }
 
 void PrintBreakdown(const std::vector<Breakdown>& rows, int lines) {

@@ -678,24 +678,30 @@ void PrintDefinitions() {
         "\n");
 }
 
-// Median press of case c at `lines`, or 0 when it was not run.
-double AsciiPress(const std::vector<Row>& rows, int lines) {
+// Each run's press over the floor timed next to it.
+std::vector<double> PairedRatios(const Row& row) {
+    std::vector<double> paired;
+    for (std::size_t i = 0; i < row.press.size(); ++i)
+        paired.push_back(row.press[i] / row.floor[i]);
+    return paired;
+}
+
+// Case c at `lines`, or nullptr when it was not run.
+const Row* AsciiRow(const std::vector<Row>& rows, int lines) {
     for (const Row& row : rows)
-        if (row.which == Case::SeparatorLast && row.lines == lines) return Median(row.press);
-    return 0;
+        if (row.which == Case::SeparatorLast && row.lines == lines) return &row;
+    return nullptr;
 }
 
 void PrintRows(const std::vector<Row>& rows, bool targets) {
     constexpr double kFloorTarget = 0.5;
     constexpr double kAsciiTarget = 2.0;
-    std::printf("%-4s %7s %4s %9s %9s %7s %11s %7s %11s %7s %11s\n", "case", "N", "runs",
+    std::printf("%-4s %7s %4s %9s %9s %7s %11s %7s %11s %7s %8s %11s\n", "case", "N", "runs",
                 "press ms", "floor ms", "ratio", "run ratios", "median", "target", "vs c",
-                "target");
+                "by floor", "target");
     for (const Row& row : rows) {
         const double ratio = Median(row.press) / Median(row.floor);
-        std::vector<double> paired;
-        for (std::size_t i = 0; i < row.press.size(); ++i)
-            paired.push_back(row.press[i] / row.floor[i]);
+        const std::vector<double> paired = PairedRatios(row);
         const auto [low, high] = std::minmax_element(paired.begin(), paired.end());
         char range[32];
         std::snprintf(range, sizeof range, "%.2f-%.2f", *low, *high);
@@ -703,12 +709,14 @@ void PrintRows(const std::vector<Row>& rows, bool targets) {
         std::snprintf(pairedMedian, sizeof pairedMedian, "%.2fx", Median(paired));
         char floorTarget[32] = "-";
         char versusAscii[16] = "-";
+        char versusByFloor[16] = "-";
         char asciiTarget[32] = "-";
         if (OverNonAscii(row.which)) {
-            const double ascii = AsciiPress(rows, row.lines);
-            if (ascii > 0) {
-                const double versus = Median(row.press) / ascii;
+            if (const Row* ascii = AsciiRow(rows, row.lines)) {
+                const double versus = Median(row.press) / Median(ascii->press);
                 std::snprintf(versusAscii, sizeof versusAscii, "%.2fx", versus);
+                std::snprintf(versusByFloor, sizeof versusByFloor, "%.2fx",
+                              Median(paired) / Median(PairedRatios(*ascii)));
                 if (targets)
                     std::snprintf(asciiTarget, sizeof asciiTarget, "%s <=%.1fx",
                                   versus <= kAsciiTarget ? "ok" : "MISSED", kAsciiTarget);
@@ -717,16 +725,18 @@ void PrintRows(const std::vector<Row>& rows, bool targets) {
             std::snprintf(floorTarget, sizeof floorTarget, "%s <=%.1fx",
                           ratio <= kFloorTarget ? "ok" : "MISSED", kFloorTarget);
         }
-        std::printf("%-4s %7d %4zu %9.1f %9.1f %6.2fx %11s %7s %11s %7s %11s\n",
+        std::printf("%-4s %7d %4zu %9.1f %9.1f %6.2fx %11s %7s %11s %7s %8s %11s\n",
                     CaseName(row.which), row.lines, row.press.size(), Median(row.press),
                     Median(row.floor), ratio, range, pairedMedian, floorTarget, versusAscii,
-                    asciiTarget);
+                    versusByFloor, asciiTarget);
     }
     std::printf(
         "  ratio: median press / median floor (the target applies to it); run ratios: lowest\n"
         "  and highest of each run's press over the floor timed next to it, and their median\n"
         "  (steadier on a busy machine); vs c: median press / median press of c at the same N\n"
-        "\n");
+        "  (the target applies to it); by floor: the median run ratio against c's, steadier\n"
+        "  where the load changes between cases (d, e and c have floors of the same work:\n"
+        "  texts of the same length, the same four appends)\n\n");
 }
 
 void PrintBreakdown(const std::vector<Breakdown>& rows, int lines) {

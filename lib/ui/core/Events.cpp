@@ -1,9 +1,6 @@
 // Events.cpp: the scope of one event and the work held back until it ends (see Events.h).
 #include "Events.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace ui {
 namespace {
 
@@ -11,27 +8,10 @@ namespace {
 int g_depth = 0;
 unsigned long g_generation = 0;
 
-std::vector<HeldWork*>& Held() {
-    static std::vector<HeldWork*> held;
-    return held;
-}
-
-// Completes held work until none is left (completing one piece may hold another), also after
-// a failure; returns the first failure.
-std::exception_ptr CompleteHeld() noexcept {
-    std::exception_ptr first;
-    std::vector<HeldWork*>& held = Held();
-    while (!held.empty()) {
-        HeldWork* work = held.front();
-        held.erase(held.begin());
-        try {
-            work->Complete();
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    return first;
-}
+// The work held for the current event, first held first. Plain pointers: constant-initialised
+// and never destroyed (see HeldWork).
+HeldWork* g_firstHeld = nullptr;
+HeldWork* g_lastHeld = nullptr;
 
 }  // namespace
 
@@ -61,13 +41,43 @@ unsigned long EventScope::Generation() noexcept {
     return g_generation;
 }
 
-void EventScope::Hold(HeldWork& work) {
-    std::vector<HeldWork*>& held = Held();
-    if (std::find(held.begin(), held.end(), &work) == held.end()) held.push_back(&work);
+void EventScope::Hold(HeldWork& work) noexcept {
+    if (work.m_held) return;
+    work.m_held = true;
+    work.m_nextHeld = nullptr;
+    (g_lastHeld != nullptr ? g_lastHeld->m_nextHeld : g_firstHeld) = &work;
+    g_lastHeld = &work;
 }
 
 void EventScope::Forget(HeldWork& work) noexcept {
-    std::erase(Held(), &work);
+    if (!work.m_held) return;
+    HeldWork* previous = nullptr;
+    for (HeldWork* at = g_firstHeld; at != nullptr; previous = at, at = at->m_nextHeld) {
+        if (at != &work) continue;
+        (previous != nullptr ? previous->m_nextHeld : g_firstHeld) = work.m_nextHeld;
+        if (g_lastHeld == &work) g_lastHeld = previous;
+        break;
+    }
+    work.m_held = false;
+    work.m_nextHeld = nullptr;
+}
+
+// Completes held work until none is left (completing one piece may hold another), also after
+// a failure; returns the first failure.
+std::exception_ptr EventScope::CompleteHeld() noexcept {
+    std::exception_ptr first;
+    while (HeldWork* work = g_firstHeld) {
+        g_firstHeld = work->m_nextHeld;
+        if (g_firstHeld == nullptr) g_lastHeld = nullptr;
+        work->m_held = false;
+        work->m_nextHeld = nullptr;
+        try {
+            work->Complete();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    return first;
 }
 
 }  // namespace ui

@@ -19,9 +19,17 @@ public:
 
 protected:
     HeldWork() = default;
-    HeldWork(const HeldWork&) = default;
-    HeldWork& operator=(const HeldWork&) = default;
-    ~HeldWork() = default;
+    HeldWork(const HeldWork&) = delete;
+    HeldWork& operator=(const HeldWork&) = delete;
+    virtual ~HeldWork() = default;
+
+private:
+    friend class EventScope;
+    // Held work is linked through itself: holding allocates nothing and cannot fail, and the
+    // list needs no destructor, so owners destroyed at exit (forms the application still holds)
+    // can still take themselves off it.
+    HeldWork* m_nextHeld = nullptr;
+    bool m_held = false;
 };
 
 /// Marks the time one event is handled. Nested scopes join the outermost one; when it ends,
@@ -47,9 +55,12 @@ public:
     static unsigned long Generation() noexcept;
     /// Holds `work` back until the event ends; once however often it is asked. Only while
     /// Active().
-    static void Hold(HeldWork& work);
+    static void Hold(HeldWork& work) noexcept;
     /// Forgets `work` without completing it (its owner is going away).
     static void Forget(HeldWork& work) noexcept;
+
+private:
+    static std::exception_ptr CompleteHeld() noexcept;
 };
 
 /// Runs `handler` as the event loop runs an event handler: within an EventScope, and with an

@@ -86,6 +86,22 @@ void AddFormatResultSeparatorLast(benchmark::State& state) {
 }
 BENCHMARK(AddFormatResultSeparatorLast)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The separator after lines only the locale's rules decide: Japanese, and letters with soft
+// hyphens (U+00AD, ignorable). Each should cost at most twice the ASCII lines above.
+void AddFormatResultJapaneseLines(benchmark::State& state) {
+    AddResult(state,
+              u"\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3092\u66F8\u304F\u3068\u304D\u306F"
+              u"\u30AB\u30BF\u30AB\u30CA\u3082\u6F22\u5B57\u3082\u4F7F\u3046\u3002\u65E5\u672C"
+              u"\u8A9E\u306E\u6587\u7AE0\u3092\u66F8\u304F\u3068\u304D\u306F",
+              true);
+}
+BENCHMARK(AddFormatResultJapaneseLines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void AddFormatResultSoftHyphenLines(benchmark::State& state) {
+    AddResult(state, u"abcdefg\u00ADhijklmn\u00ADopqrstu\u00ADvwxyzab\u00ADcde", true);
+}
+BENCHMARK(AddFormatResultSoftHyphenLines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // Every line needs the locale: the cost of one full comparison per line.
 void AddFormatResultNonAsciiLines(benchmark::State& state) {
     AddResult(state, u"r\u00E9sum\u00E9         12345               ", false);

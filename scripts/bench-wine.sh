@@ -3,7 +3,8 @@
 # prefix of their own, then prints the executables' stripped sizes. Run on demand, never by tests.
 #   scripts/bench-wine.sh [press|startup|size|all] [press options... | other programs...]
 #     press    PressBench: one press of the real window at 1,000 / 10,000 / 100,000 lines;
-#              options: line counts to use instead, --hidden to see the work without drawing
+#              options: line counts to use instead, --hidden to see the work without drawing,
+#              --cases=abcde to run only some cases, --rows-only to stop after the press table
 #     startup  StartupBench: FormatProbe.exe against a bare window program, to idle and visible,
 #              beside the same window made straight with Win32 (PlainForm) and the bare window
 #              loading the common controls (BareCommonControls); further Windows programs given

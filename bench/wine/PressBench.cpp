@@ -3,10 +3,12 @@
 // Also checks every timed press against the in-memory line list, times the parts a press is made
 // of, and reads how much memory the program keeps from one press to the next.
 //
-//     PressBench.exe [--hidden] [N...]     (default: 1000 10000 100000)
+//     PressBench.exe [--hidden] [--rows-only] [--cases=abcde] [N...]  (N: 1000 10000 100000)
 //
 // --hidden leaves the window hidden: drawing then costs next to nothing, which shows the line
 // list's own work apart from the X server's. The figures that count are the shown ones.
+// --rows-only stops after the table of presses; --cases= picks cases by letter (d and e are
+// measured against c, which is then run too).
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -20,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../../lib/ui/core/Events.h"
 #include "Unit1.h"
 #include "ui/Forms.h"
 #include "ui/Strings.h"
@@ -54,6 +57,7 @@ double TimeMs(F&& work) {
 
 HWND g_form = nullptr;
 HWND g_memo = nullptr;
+HWND g_button = nullptr;
 
 BOOL CALLBACK FindForm(HWND window, LPARAM) {
     wchar_t caption[16] = {};
@@ -63,19 +67,20 @@ BOOL CALLBACK FindForm(HWND window, LPARAM) {
     return FALSE;
 }
 
-BOOL CALLBACK FindEdit(HWND window, LPARAM) {
+BOOL CALLBACK FindControls(HWND window, LPARAM) {
     wchar_t className[16] = {};
     GetClassNameW(window, className, 16);
-    if (_wcsicmp(className, L"Edit") != 0) return TRUE;
-    g_memo = window;
-    return FALSE;
+    if (_wcsicmp(className, L"Edit") == 0) g_memo = window;
+    if (_wcsicmp(className, L"Button") == 0) g_button = window;
+    return TRUE;
 }
 
 void FindWindows() {
     EnumThreadWindows(GetCurrentThreadId(), FindForm, 0);
     if (g_form == nullptr) Fail("no window captioned Form1 on this thread");
-    EnumChildWindows(g_form, FindEdit, 0);
+    EnumChildWindows(g_form, FindControls, 0);
     if (g_memo == nullptr) Fail("Form1 has no Edit control");
+    if (g_button == nullptr) Fail("Form1 has no Button control");
 }
 
 /// Lets the window paint and the X server catch up; never timed.
@@ -146,16 +151,27 @@ Table FirstPressTable() {
     return table;
 }
 
-/// Line `index` of user text: 35 letters, shifted by one from line to line.
-std::u16string UserLine(int index) {
+enum class Case { TableOnLine2, NoSeparator, SeparatorLast, JapaneseLines, SoftHyphenLines };
+
+/// Line `index` of user text: 35 characters, shifted by one from line to line. ASCII letters;
+/// or Japanese (kana and kanji); or ASCII letters with a soft hyphen (U+00AD) after every
+/// seventh. Only the ASCII lines are answered without the locale's rules.
+std::u16string UserLine(Case which, int index) {
     static constexpr std::u16string_view kLetters = u"abcdefghijklmnopqrstuvwxyz";
+    static constexpr std::u16string_view kJapanese =
+        u"\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3092\u66F8\u304F\u3068\u304D\u306F"
+        u"\u30AB\u30BF\u30AB\u30CA\u3082\u6F22\u5B57\u3082\u4F7F\u3046\u3002";
+    const std::u16string_view alphabet = which == Case::JapaneseLines ? kJapanese : kLetters;
     std::u16string line;
-    for (int column = 0; column < 35; ++column)
-        line += kLetters[static_cast<std::size_t>(index + column) % kLetters.size()];
+    for (int column = 0; column < 35; ++column) {
+        if (which == Case::SoftHyphenLines && column % 8 == 7) {
+            line += u'\u00AD';
+            continue;
+        }
+        line += alphabet[static_cast<std::size_t>(index + column) % alphabet.size()];
+    }
     return line + u"\r\n";
 }
-
-enum class Case { TableOnLine2, NoSeparator, SeparatorLast };
 
 std::u16string StartText(Case which, int lines, const Table& table) {
     std::u16string text;
@@ -165,8 +181,8 @@ std::u16string StartText(Case which, int lines, const Table& table) {
         for (int i = 0; i < lines; ++i) text += table.rows[static_cast<std::size_t>(i) % 4];
         return text;
     }
-    for (int i = 0; i < lines; ++i) text += UserLine(i);
-    if (which == Case::SeparatorLast) text += table.separator;
+    for (int i = 0; i < lines; ++i) text += UserLine(which, i);
+    if (which != Case::NoSeparator) text += table.separator;
     return text;
 }
 
@@ -205,28 +221,102 @@ Memory ReadMemory() {
 // ---- one case at one size
 
 struct Row {
-    const char* name;
+    Case which;
     int lines;
     std::vector<double> press;
     std::vector<double> floor;
-    double target;  // 0: none at this size
 };
 
 const char* CaseName(Case which) {
-    return which == Case::TableOnLine2 ? "a" : which == Case::NoSeparator ? "b" : "c";
+    switch (which) {
+        case Case::TableOnLine2:
+            return "a";
+        case Case::NoSeparator:
+            return "b";
+        case Case::SeparatorLast:
+            return "c";
+        case Case::JapaneseLines:
+            return "d";
+        case Case::SoftHyphenLines:
+            return "e";
+    }
+    return "?";
+}
+
+bool OverNonAscii(Case which) {
+    return which == Case::JapaneseLines || which == Case::SoftHyphenLines;
 }
 
 int Repetitions(Case which, int lines) {
     // Runs of a and c cost two presses; b needs two fills of the whole text (seconds at 100,000).
-    if (which == Case::NoSeparator) return lines >= 100000 ? 3 : lines >= 10000 ? 7 : 9;
+    if (which == Case::NoSeparator) return lines >= 100000 ? 5 : lines >= 10000 ? 7 : 9;
     return lines >= 100000 ? 9 : lines >= 10000 ? 11 : 15;
 }
 
+/// A press as the user makes one: the button's notification reaches the form's window
+/// procedure, which runs the handler as one event.
 void Press() {
-    Form1->Button1->Click();
+    const auto id = static_cast<WORD>(GetDlgCtrlID(g_button));
+    SendMessageW(g_form, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(g_button));
+}
+
+/// What the user sees of the text box besides its text: caret and selection, undo, the
+/// modified flag, where the view is scrolled to and both scroll bars.
+struct View {
+    DWORD selStart = 0;
+    DWORD selEnd = 0;
+    LRESULT canUndo = 0;
+    LRESULT modified = 0;
+    LRESULT firstVisible = 0;
+    LRESULT caretPos = 0;  // EM_POSFROMCHAR of the caret: the sideways scroll shows here
+    SCROLLINFO vertical{};
+    SCROLLINFO horizontal{};
+};
+
+View ReadView() {
+    View view;
+    SendMessageW(g_memo, EM_GETSEL, reinterpret_cast<WPARAM>(&view.selStart),
+                 reinterpret_cast<LPARAM>(&view.selEnd));
+    view.canUndo = SendMessageW(g_memo, EM_CANUNDO, 0, 0);
+    view.modified = SendMessageW(g_memo, EM_GETMODIFY, 0, 0);
+    view.firstVisible = SendMessageW(g_memo, EM_GETFIRSTVISIBLELINE, 0, 0);
+    view.caretPos = SendMessageW(g_memo, EM_POSFROMCHAR, view.selEnd, 0);
+    for (auto [bar, info] : {std::pair{SB_VERT, &view.vertical}, {SB_HORZ, &view.horizontal}}) {
+        info->cbSize = sizeof(SCROLLINFO);
+        info->fMask = SIF_ALL;
+        if (GetScrollInfo(g_memo, bar, info) == FALSE) *info = SCROLLINFO{};
+    }
+    return view;
+}
+
+bool SameBar(const SCROLLINFO& a, const SCROLLINFO& b) {
+    return a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage && a.nPos == b.nPos;
+}
+
+bool operator==(const View& a, const View& b) {
+    return a.selStart == b.selStart && a.selEnd == b.selEnd && a.canUndo == b.canUndo &&
+           a.modified == b.modified && a.firstVisible == b.firstVisible &&
+           a.caretPos == b.caretPos && SameBar(a.vertical, b.vertical) &&
+           SameBar(a.horizontal, b.horizontal);
+}
+
+std::string Describe(const View& view) {
+    char text[300];
+    std::snprintf(text, sizeof text,
+                  "sel %lu-%lu undo %d modified %d first line %d caret at %d,%d; vertical "
+                  "%d..%d page %u pos %d; horizontal %d..%d page %u pos %d",
+                  view.selStart, view.selEnd, static_cast<int>(view.canUndo),
+                  static_cast<int>(view.modified), static_cast<int>(view.firstVisible),
+                  static_cast<short>(LOWORD(view.caretPos)),
+                  static_cast<short>(HIWORD(view.caretPos)), view.vertical.nMin, view.vertical.nMax,
+                  view.vertical.nPage, view.vertical.nPos, view.horizontal.nMin,
+                  view.horizontal.nMax, view.horizontal.nPage, view.horizontal.nPos);
+    return text;
 }
 
 int g_checkedPresses = 0;
+int g_checkedViews = 0;
 
 void CheckText(const std::u16string& expected, Case which, int lines) {
     const std::u16string actual = GetText();
@@ -303,16 +393,21 @@ void Floor(Case which, const Table& table, std::size_t startLength) {
 
 Row RunCase(Case which, int lines, const Table& table) {
     const CaseState state(which, lines, table);
-    Row row{CaseName(which), lines, {}, {}, 0};
-    row.target = which != Case::TableOnLine2 ? 1.5 : lines >= 100000 ? 1.2 : 0;
+    Row row{which, lines, {}, {}};
+    View afterFloor;
+    View afterPress;
+    // The floor sends what the line list used to send, one append per row: the press must leave
+    // the view exactly as that does.
     const auto timeFloor = [&] {
         state.Prepare();
         row.floor.push_back(TimeMs([&] { Floor(which, table, state.StartLength()); }));
+        afterFloor = ReadView();
         state.Restore();
     };
     const auto timePress = [&] {
         state.Prepare();
         row.press.push_back(TimeMs(Press));
+        afterPress = ReadView();
         state.Check();
         state.Restore();
     };
@@ -324,6 +419,12 @@ Row RunCase(Case which, int lines, const Table& table) {
         } else {
             timePress();
             timeFloor();
+        }
+        ++g_checkedViews;
+        if (!(afterPress == afterFloor)) {
+            Fail(std::string("case ") + CaseName(which) + " at " + std::to_string(lines) +
+                 " lines: the press left the view as\n  " + Describe(afterPress) +
+                 "\nwhere appending row by row leaves\n  " + Describe(afterFloor));
         }
     }
     return row;
@@ -381,7 +482,11 @@ Breakdown TakeApart(Case which, int lines, const Table& table) {
     const CaseState state(which, lines, table);
     state.Prepare();
     TimedLines timed(Form1->Memo1->Lines());
-    const double pressMs = TimeMs([&] { ProbeFormats(timed); });
+    // One event, as a press is: what the line list holds back is written when it ends.
+    const double pressMs = TimeMs([&] {
+        const ui::EventScope event;
+        ProbeFormats(timed);
+    });
     state.Check();
     state.Restore();
     return {CaseName(which), pressMs, timed.indexOf, timed.clear, timed.add};
@@ -500,6 +605,9 @@ MemoryRow MeasureMemory(Case which, int lines, const Table& table) {
 
 struct Options {
     bool hidden = false;
+    bool rowsOnly = false;
+    std::vector<Case> cases{Case::TableOnLine2, Case::NoSeparator, Case::SeparatorLast,
+                            Case::JapaneseLines, Case::SoftHyphenLines};
     std::vector<int> sizes;
 };
 
@@ -510,12 +618,33 @@ Options OptionsFrom(int argc, wchar_t** argv) {
             options.hidden = true;
             continue;
         }
+        if (std::wcscmp(argv[i], L"--rows-only") == 0) {
+            options.rowsOnly = true;
+            continue;
+        }
+        if (std::wcsncmp(argv[i], L"--cases=", 8) == 0) {
+            options.cases.clear();
+            for (const wchar_t* letter = argv[i] + 8; *letter != L'\0'; ++letter) {
+                if (*letter < L'a' || *letter > L'e') Fail("--cases= takes letters a to e");
+                options.cases.push_back(static_cast<Case>(*letter - L'a'));
+            }
+            // The non-ASCII cases are measured against c.
+            const auto has = [&](Case which) {
+                return std::find(options.cases.begin(), options.cases.end(), which) !=
+                       options.cases.end();
+            };
+            if ((has(Case::JapaneseLines) || has(Case::SoftHyphenLines)) &&
+                !has(Case::SeparatorLast))
+                options.cases.insert(options.cases.begin(), Case::SeparatorLast);
+            continue;
+        }
         wchar_t* end = nullptr;
         const long value = std::wcstol(argv[i], &end, 10);
         if (end == argv[i] || *end != L'\0' || value < 1 || value > 1000000) {
             char message[200];
             std::snprintf(message, sizeof message,
-                          "argument %d: expected --hidden or a line count from 1 to 1000000, "
+                          "argument %d: expected --hidden, --rows-only, --cases=LETTERS or a line "
+                          "count from 1 to 1000000, "
                           "got '%ls'",
                           i, argv[i]);
             Fail(message);
@@ -528,7 +657,8 @@ Options OptionsFrom(int argc, wchar_t** argv) {
 
 void PrintDefinitions() {
     std::printf(
-        "Cases (every line 35 characters and CR LF; the press is Form1->Button1->Click()):\n"
+        "Cases (every line 35 characters and CR LF; the press is the button's BN_CLICKED sent\n"
+        "to the form, handled as one event):\n"
         "  a  heading, separator, then N rows: the press appends four rows\n"
         "     floor: the same four rows appended by raw messages, each WM_GETTEXTLENGTH +\n"
         "     EM_SETSEL(end, end) + EM_REPLACESEL(no undo)\n"
@@ -538,32 +668,75 @@ void PrintDefinitions() {
         "  c  N lines of letters, then the separator: the press appends four rows\n"
         "     floor: one WM_GETTEXT of the whole text (into a fresh buffer) + the four rows\n"
         "     appended as in a\n"
+        "  d  as c over Japanese lines (kana, kanji), e  as c over letters with a soft hyphen\n"
+        "     (U+00AD) after every seventh: lines only the locale's rules decide; measured\n"
+        "     against the press of c\n"
         "Between runs (not timed) a and c have the appended rows trimmed off (the view stays at\n"
         "the end), b gets a fresh WM_SETTEXT. Press and floor alternate; every press is checked\n"
-        "against the in-memory line list.\n\n");
+        "against the in-memory line list, and must leave caret, selection, undo, modified flag,\n"
+        "first visible line and both scroll bars as its floor (row by row appends) leaves them.\n"
+        "\n");
 }
 
-void PrintRows(const std::vector<Row>& rows) {
-    std::printf("%-4s %7s %4s %9s %9s %7s %13s %11s\n", "case", "N", "runs", "press ms", "floor ms",
-                "ratio", "run ratios", "target");
+// Each run's press over the floor timed next to it.
+std::vector<double> PairedRatios(const Row& row) {
+    std::vector<double> paired;
+    for (std::size_t i = 0; i < row.press.size(); ++i)
+        paired.push_back(row.press[i] / row.floor[i]);
+    return paired;
+}
+
+// Case c at `lines`, or nullptr when it was not run.
+const Row* AsciiRow(const std::vector<Row>& rows, int lines) {
+    for (const Row& row : rows)
+        if (row.which == Case::SeparatorLast && row.lines == lines) return &row;
+    return nullptr;
+}
+
+void PrintRows(const std::vector<Row>& rows, bool targets) {
+    constexpr double kFloorTarget = 0.5;
+    constexpr double kAsciiTarget = 2.0;
+    std::printf("%-4s %7s %4s %9s %9s %7s %11s %7s %11s %7s %8s %11s\n", "case", "N", "runs",
+                "press ms", "floor ms", "ratio", "run ratios", "median", "target", "vs c",
+                "by floor", "target");
     for (const Row& row : rows) {
         const double ratio = Median(row.press) / Median(row.floor);
-        std::vector<double> paired;
-        for (std::size_t i = 0; i < row.press.size(); ++i)
-            paired.push_back(row.press[i] / row.floor[i]);
+        const std::vector<double> paired = PairedRatios(row);
         const auto [low, high] = std::minmax_element(paired.begin(), paired.end());
         char range[32];
         std::snprintf(range, sizeof range, "%.2f-%.2f", *low, *high);
-        char target[32] = "-";
-        if (row.target > 0)
-            std::snprintf(target, sizeof target, "%s <=%.1fx",
-                          ratio <= row.target ? "ok" : "MISSED", row.target);
-        std::printf("%-4s %7d %4zu %9.1f %9.1f %6.2fx %13s %11s\n", row.name, row.lines,
-                    row.press.size(), Median(row.press), Median(row.floor), ratio, range, target);
+        char pairedMedian[16];
+        std::snprintf(pairedMedian, sizeof pairedMedian, "%.2fx", Median(paired));
+        char floorTarget[32] = "-";
+        char versusAscii[16] = "-";
+        char versusByFloor[16] = "-";
+        char asciiTarget[32] = "-";
+        if (OverNonAscii(row.which)) {
+            if (const Row* ascii = AsciiRow(rows, row.lines)) {
+                const double versus = Median(row.press) / Median(ascii->press);
+                std::snprintf(versusAscii, sizeof versusAscii, "%.2fx", versus);
+                std::snprintf(versusByFloor, sizeof versusByFloor, "%.2fx",
+                              Median(paired) / Median(PairedRatios(*ascii)));
+                if (targets)
+                    std::snprintf(asciiTarget, sizeof asciiTarget, "%s <=%.1fx",
+                                  versus <= kAsciiTarget ? "ok" : "MISSED", kAsciiTarget);
+            }
+        } else if (targets) {
+            std::snprintf(floorTarget, sizeof floorTarget, "%s <=%.1fx",
+                          ratio <= kFloorTarget ? "ok" : "MISSED", kFloorTarget);
+        }
+        std::printf("%-4s %7d %4zu %9.1f %9.1f %6.2fx %11s %7s %11s %7s %8s %11s\n",
+                    CaseName(row.which), row.lines, row.press.size(), Median(row.press),
+                    Median(row.floor), ratio, range, pairedMedian, floorTarget, versusAscii,
+                    versusByFloor, asciiTarget);
     }
     std::printf(
-        "  ratio: median press / median floor; run ratios: lowest and highest of each run's\n"
-        "  press over the floor timed next to it\n\n");
+        "  ratio: median press / median floor (the target applies to it); run ratios: lowest\n"
+        "  and highest of each run's press over the floor timed next to it, and their median\n"
+        "  (steadier on a busy machine); vs c: median press / median press of c at the same N\n"
+        "  (the target applies to it); by floor: the median run ratio against c's, steadier\n"
+        "  where the load changes between cases (d, e and c have floors of the same work:\n"
+        "  texts of the same length, the same four appends)\n\n");
 }
 
 void PrintBreakdown(const std::vector<Breakdown>& rows, int lines) {
@@ -577,7 +750,8 @@ void PrintBreakdown(const std::vector<Breakdown>& rows, int lines) {
                     row.indexOf.ms, row.indexOf.calls, row.clear.ms, row.add.ms, row.add.calls,
                     rest);
     }
-    std::printf("\n");
+    std::printf(
+        "  the rest: formatting, and the end of the event (rows held back are written)\n\n");
 }
 
 void PrintParts(const std::vector<Part>& parts, int lines) {
@@ -646,22 +820,19 @@ int Run(int argc, wchar_t** argv) {
 
     std::vector<Row> rows;
     for (const int lines : sizes)
-        for (const Case which : {Case::TableOnLine2, Case::NoSeparator, Case::SeparatorLast})
-            rows.push_back(RunCase(which, lines, table));
-    // The targets hold for the window as the user sees it.
-    if (options.hidden)
-        for (Row& row : rows) row.target = 0;
+        for (const Case which : options.cases) rows.push_back(RunCase(which, lines, table));
     std::printf(
         "One press of Button1 (median of runs; all %d presses so far gave the text that the\n"
-        "in-memory line list gives)\n",
-        g_checkedPresses);
-    PrintRows(rows);
+        "in-memory line list gives, and all %d timed ones the view their floor gives)\n",
+        g_checkedPresses, g_checkedViews);
+    // The targets hold for the window as the user sees it.
+    PrintRows(rows, !options.hidden);
     std::fflush(stdout);
+    if (options.rowsOnly) return 0;
 
     const int largest = *std::max_element(sizes.begin(), sizes.end());
     std::vector<Breakdown> breakdown;
-    for (const Case which : {Case::TableOnLine2, Case::NoSeparator, Case::SeparatorLast})
-        breakdown.push_back(TakeApart(which, largest, table));
+    for (const Case which : options.cases) breakdown.push_back(TakeApart(which, largest, table));
     PrintBreakdown(breakdown, largest);
     PrintParts(TimeParts(largest, table), largest);
     PrintMemory({MeasureMemory(Case::TableOnLine2, largest, table),

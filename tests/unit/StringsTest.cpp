@@ -134,7 +134,7 @@ TEST(FindLine, NeedsAtMostOneLocaleComparisonPerLine) {
         const char* what;
         std::u16string line;    // each of the 1,000 lines of the text
         std::u16string wanted;  // not among them
-        std::size_t comparisons;
+        std::size_t comparisons;  // at most
     };
     const Case cases[] = {
         {"ASCII lines, ASCII wanted", u"%d             12345               ", kSeparator, 0},
@@ -147,7 +147,7 @@ TEST(FindLine, NeedsAtMostOneLocaleComparisonPerLine) {
         for (int i = 0; i < 1000; ++i) lines.Add(c.line);
         const std::size_t before = ui::detail::fullComparisons.load();
         EXPECT_EQ(lines.IndexOf(c.wanted), -1);
-        EXPECT_EQ(ui::detail::fullComparisons.load() - before, c.comparisons);
+        EXPECT_LE(ui::detail::fullComparisons.load() - before, c.comparisons);
     }
 }
 

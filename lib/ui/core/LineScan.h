@@ -4,6 +4,7 @@
 // where they lie.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,7 +65,8 @@ private:
 };
 
 /// Tells whether a line equals `line` under LocaleEqualsIgnoreCase, with the shortcut for
-/// printable ASCII decided once for the wanted line rather than per line.
+/// printable ASCII decided once for the wanted line rather than per line, and the locale's
+/// comparison prepared for it (PreparedLine) once the first line needs it.
 class LineMatcher {
 public:
     explicit LineMatcher(std::u16string_view line)
@@ -72,12 +74,14 @@ public:
     bool operator()(std::u16string_view candidate) const {
         if (candidate == m_line) return true;
         if (m_ascii && IsPrintableAscii(candidate)) return AsciiEqualsIgnoreCase(candidate, m_line);
-        return FullLocaleEqualsIgnoreCase(candidate, m_line);
+        if (!m_prepared) m_prepared.emplace(m_line);
+        return m_prepared->Equals(candidate);
     }
 
 private:
     std::u16string_view m_line;
     bool m_ascii;
+    mutable std::optional<PreparedLine> m_prepared;
 };
 
 }  // namespace ui::detail

@@ -1,10 +1,13 @@
 // LocaleCompareDetail.h: the parts of LocaleEqualsIgnoreCase, open to the line search and to tests:
-// an ASCII shortcut and the platform's full locale comparison.
+// an ASCII shortcut, the platform's full locale comparison, and that comparison prepared for one
+// wanted line.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace ui::detail {
@@ -47,5 +50,28 @@ bool FullLocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
 
 /// Calls of FullLocaleEqualsIgnoreCase so far in this process (benchmarks and tests count them).
 inline std::atomic<std::size_t> fullComparisons{0};
+
+/// The platform's comparison prepared for one wanted line, for searching many lines for it.
+/// Equals(candidate) answers exactly as FullLocaleEqualsIgnoreCase(candidate, wanted), but most
+/// candidates are decided by one code unit that, by the platform's own weights, no text equal to
+/// the wanted line can hold: a letter or an ideograph, say, where the wanted line is a row of
+/// dashes. Only the others get the full comparison. Each platform defines it beside its full
+/// comparison (locale/win32, locale/icu); tests hold its decisions against that comparison.
+class PreparedLine {
+public:
+    explicit PreparedLine(std::u16string_view wanted);
+    PreparedLine(const PreparedLine&) = delete;
+    PreparedLine& operator=(const PreparedLine&) = delete;
+    ~PreparedLine();
+
+    bool Equals(std::u16string_view candidate) const;
+    /// True when no text holding `unit` anywhere equals the wanted line.
+    bool Excludes(char16_t unit) const;
+
+private:
+    struct Rules;  // the platform's: what it learnt from the wanted line
+    std::u16string m_wanted;
+    std::unique_ptr<const Rules> m_rules;
+};
 
 }  // namespace ui::detail

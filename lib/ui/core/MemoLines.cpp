@@ -1,10 +1,11 @@
 // MemoLines.cpp: TStrings over a memo backend's text primitives (see MemoLines.h).
 #include "MemoLines.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
-#include "Events.h"
 #include "LineScan.h"
 
 namespace ui {
@@ -30,6 +31,10 @@ void ExpectLength(const MemoImpl& memo, std::size_t expected, const char* what) 
 
 }  // namespace
 
+MemoLines::~MemoLines() {
+    EventScope::Forget(*this);
+}
+
 template <class Visit>
 int MemoLines::Scan(Visit&& visit) const {
     int found = -1;
@@ -44,8 +49,12 @@ int MemoLines::Scan(Visit&& visit) const {
         going = scanner.Feed(piece, stopAt);
         return going;
     });
-    if (going) scanner.Finish(stopAt);
+    if (going) scanner.Finish(stopAt, m_held);
     return found;
+}
+
+std::size_t MemoLines::Length() const {
+    return m_memo.TextLength() + m_held.size();
 }
 
 int MemoLines::Count() const {
@@ -74,7 +83,7 @@ std::u16string MemoLines::Get(int index) const {
 int MemoLines::IndexOf(std::u16string_view line) const {
     const bool inEvent = EventScope::Active();
     if (inEvent && m_lookup.Generation == EventScope::Generation() && m_lookup.Line == line &&
-        m_lookup.Length == m_memo.TextLength()) {
+        m_lookup.Length == Length()) {
         return m_lookup.Index;
     }
     const detail::LineMatcher matches(line);
@@ -84,8 +93,7 @@ int MemoLines::IndexOf(std::u16string_view line) const {
         return matches(candidate);
     });
     if (inEvent) {
-        m_lookup = Lookup{EventScope::Generation(), std::u16string(line), index, count,
-                          m_memo.TextLength()};
+        m_lookup = Lookup{EventScope::Generation(), std::u16string(line), index, count, Length()};
     }
     return index;
 }
@@ -98,6 +106,9 @@ bool MemoLines::Kept() const noexcept {
 void MemoLines::Clear() {
     const bool kept = Kept();
     Forget();
+    // Rows still held would only be wiped with the rest.
+    m_held.clear();
+    EventScope::Forget(*this);
     m_memo.SetText(u"");
     ExpectLength(m_memo, 0, "the empty text");
     if (kept) {
@@ -111,14 +122,23 @@ void MemoLines::Clear() {
 
 void MemoLines::Add(std::u16string_view line) {
     RejectNul(line, "the line");
-    const std::size_t length = m_memo.TextLength();
+    const bool hold = EventScope::Active();
+    const std::size_t length = Length();
     // TextToAppend decides from how the text ends: its last two characters are enough.
-    const std::u16string insert = TextToAppend(m_memo.TextEnd(kLineBreak.size()), line);
+    const std::u16string end =
+        m_held.empty() ? m_memo.TextEnd(kLineBreak.size())
+                       : m_held.substr(m_held.size() - std::min(m_held.size(), kLineBreak.size()));
+    const std::u16string insert = TextToAppend(end, line);
     const bool kept =
         Kept() && m_lookup.Length == length && line.find(kLineBreak) == std::u16string_view::npos;
     Forget();
-    m_memo.AppendText(insert);
-    ExpectLength(m_memo, length + insert.size(), "the new line");
+    if (hold) {
+        EventScope::Hold(*this);
+        m_held += insert;
+    } else {
+        m_memo.AppendText(insert);
+        ExpectLength(m_memo, length + insert.size(), "the new line");
+    }
     if (kept) {
         // The lines above stay as they were and `line` is one more: the kept answer holds, or
         // becomes the new line when it is the first match.
@@ -131,19 +151,35 @@ void MemoLines::Add(std::u16string_view line) {
     }
 }
 
+void MemoLines::Complete() {
+    if (m_held.empty()) return;
+    const std::u16string rows = std::move(m_held);
+    m_held.clear();
+    const std::size_t length = m_memo.TextLength();
+    try {
+        m_memo.AppendText(rows);
+        ExpectLength(m_memo, length + rows.size(), "the new lines");
+    } catch (...) {
+        Forget();
+        throw;
+    }
+}
+
 std::u16string MemoLines::Text() const {
     std::u16string text;
-    text.reserve(m_memo.TextLength());
+    text.reserve(Length());
     m_memo.ReadText([&](std::u16string_view piece) {
         text.append(piece);
         return true;
     });
-    return text;
+    return text.append(m_held);
 }
 
 void MemoLines::SetText(std::u16string_view text) {
     RejectNul(text, "the text");
     Forget();
+    m_held.clear();
+    EventScope::Forget(*this);
     m_memo.SetText(text);
     ExpectLength(m_memo, text.size(), "the text");
 }

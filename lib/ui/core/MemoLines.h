@@ -2,21 +2,31 @@
 // every memo backend supplies, so all backends answer exactly as the in-memory TextLines does.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "Backend.h"
+#include "Events.h"
 #include "ui/Strings.h"
 
 namespace ui {
 
-/// TStrings over a memo backend. Keeps no copy of the text: every answer is read from the
-/// control, so edits by the user show at once. While an event is handled (EventScope), the
-/// answer of IndexOf is kept and carried over the lines this list appends itself; nothing else
-/// can change the text meanwhile, and the next lookup then needs no new scan.
-class MemoLines final : public TStrings {
+/// TStrings over a memo backend. Keeps no copy of the control's text: every answer is read
+/// from the control, so edits by the user show at once.
+///
+/// While an event is handled (EventScope), two things are kept for it:
+/// - the answer of IndexOf, carried over the lines this list appends itself; nothing else can
+///   change the text meanwhile, and the next lookup then needs no new scan;
+/// - the rows Add appends: they reach the control together, in one AppendText when the event
+///   ends (the user sees only the state after the handler anyway, and a native control redraws
+///   for every append). Every answer meanwhile is that of the control's text followed by them.
+///   Clear and SetText replace the text at once and drop rows still held.
+/// Outside an event every call goes to the control at once.
+class MemoLines final : public TStrings, private HeldWork {
 public:
     explicit MemoLines(MemoImpl& memo) noexcept : m_memo(memo) {}
+    ~MemoLines() override;
 
     int Count() const override;
     std::u16string Get(int index) const override;
@@ -27,14 +37,20 @@ public:
     void SetText(std::u16string_view text) override;
 
 private:
+    // Writes the held rows to the control (HeldWork).
+    void Complete() override;
     // Calls `visit(line, index)` for each line until it returns true; returns that index or -1.
     template <class Visit>
     int Scan(Visit&& visit) const;
+    // Length of the text as the list presents it: the control's and the held rows.
+    std::size_t Length() const;
     void Forget() const noexcept { m_lookup.Generation = 0; }
     // True when the kept lookup belongs to the event being handled.
     bool Kept() const noexcept;
 
     MemoImpl& m_memo;
+    // Rows appended during the current event, line breaks included, not yet in the control.
+    std::u16string m_held;
     // The last lookup within the current event.
     struct Lookup {
         unsigned long Generation = 0;  // 0: nothing kept

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "IcuCollation.h"
 #include "LocaleCompareDetail.h"
 #include "ui/Compare.h"
 
@@ -43,13 +44,13 @@ CollatorPtr OpenCollator() {
     return collator;
 }
 
+}  // namespace
+
 const UCollator& Collator() {
     static const CollatorPtr collator = OpenCollator();
     return *collator;
 }
 
-// Full case folding into `out`, which keeps its capacity between calls: a line search allocates
-// nothing per line once the buffers have grown.
 std::u16string_view FoldCase(std::u16string_view text, std::u16string& out) {
     // Full folding grows a unit into at most three (U+0390, U+FB03).
     if (text.size() > INT32_MAX / 3)
@@ -64,8 +65,6 @@ std::u16string_view FoldCase(std::u16string_view text, std::u16string& out) {
     }
     return {out.data(), static_cast<std::size_t>(length)};
 }
-
-}  // namespace
 
 bool FullLocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
     fullComparisons.fetch_add(1, std::memory_order_relaxed);

@@ -3,9 +3,11 @@
 // scheme; the title rule through LCMapStringW; a main window without a native window fails the
 // start.
 //
-//     BackendTest.exe                      every check; exit code 0 when all held
-//     BackendTest.exe run-without-window   (started by the above) Run on a destroyed window
+//     BackendTest.exe [GoogleTest options]  the tests
+//     BackendTest.exe run-without-window    (started by a test) Run on a destroyed window
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
@@ -21,15 +23,6 @@
 #include "ui/Text.h"
 
 namespace {
-
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    if (ok) return;
-    ++g_failures;
-    std::printf("FAILED: %s\n", what.c_str());
-    std::fflush(stdout);
-}
 
 std::string Utf8(std::u16string_view text) {
     return ui::Utf16ToUtf8(text, ui::OnMalformed::Replace);
@@ -157,26 +150,27 @@ Expected Fixed(COLORREF color) {
 
 void CheckColors(const std::string& at, const ColorAnswer& answer, const Expected& text,
                  const Expected& background) {
-    if (text)
-        Check(answer.text == text(),
-              at + ": text colour " + Hex(answer.text) + ", expected " + Hex(text()));
-    Check(answer.background == background(),
-          at + ": background colour " + Hex(answer.background) + ", expected " + Hex(background()));
-    Check(answer.brush == background(),
-          at + ": brush " + (answer.brush ? Hex(*answer.brush) : std::string("is no brush")) +
-              ", expected one of " + Hex(background()));
+    if (text) {
+        EXPECT_EQ(answer.text, text())
+            << at << ": text colour " << Hex(answer.text) << ", expected " << Hex(text());
+    }
+    EXPECT_EQ(answer.background, background())
+        << at << ": background colour " << Hex(answer.background) << ", expected "
+        << Hex(background());
+    EXPECT_TRUE(answer.brush == background())
+        << at << ": brush " << (answer.brush ? Hex(*answer.brush) : std::string("is no brush"))
+        << ", expected one of " << Hex(background());
 }
 
 /// Each part of the window against the system's colours, once as they were and once after a
 /// switch to a dark scheme; the colours the program sets itself stay as set.
-void CheckColorsFollowTheSystem() {
+TEST(Backend, ColorsFollowTheSystem) {
     TForm1 form(*ui::Application);
     const HWND window = FormWindow();
     const HWND edit = ChildOfClass(window, L"Edit");
     const HWND button = ChildOfClass(window, L"Button");
-    Check(window != nullptr && edit != nullptr && button != nullptr,
-          "colours: the form has no window, text box or button");
-    if (edit == nullptr || button == nullptr) return;
+    ASSERT_TRUE(window != nullptr && edit != nullptr && button != nullptr)
+        << "colours: the form has no window, text box or button";
 
     struct Part {
         const char* name;
@@ -195,9 +189,9 @@ void CheckColorsFollowTheSystem() {
          }},
         {"form background",
          [&](const std::string& at) {
-             Check(PaintedBackground(window) == GetSysColor(COLOR_BTNFACE),
-                   at + ": painted " + Hex(PaintedBackground(window)) + ", expected " +
-                       Hex(GetSysColor(COLOR_BTNFACE)));
+             EXPECT_EQ(PaintedBackground(window), GetSysColor(COLOR_BTNFACE))
+                 << at << ": painted " << Hex(PaintedBackground(window)) << ", expected "
+                 << Hex(GetSysColor(COLOR_BTNFACE));
          }},
     };
 
@@ -214,7 +208,11 @@ void CheckColorsFollowTheSystem() {
     };
     for (const Scheme& scheme : schemes) {
         if (scheme.colors) SchemeGuard::Apply(*scheme.colors);
-        for (const Part& part : parts) part.check(std::string(scheme.name) + ", " + part.name);
+        for (const Part& part : parts) {
+            const std::string at = std::string(scheme.name) + ", " + part.name;
+            SCOPED_TRACE(at);
+            part.check(at);
+        }
     }
 
     // Colours of the program's own choosing do not follow the scheme.
@@ -227,8 +225,8 @@ void CheckColorsFollowTheSystem() {
                 Fixed(RGB(0x99, 0x66, 0x33)), System(COLOR_WINDOW));
     CheckColors("own form colour", AskColors(window, WM_CTLCOLORBTN, button), nullptr,
                 Fixed(RGB(0x66, 0x44, 0x22)));
-    Check(PaintedBackground(window) == RGB(0x66, 0x44, 0x22),
-          "own form colour: painted " + Hex(PaintedBackground(window)));
+    EXPECT_EQ(PaintedBackground(window), RGB(0x66, 0x44, 0x22))
+        << "own form colour: painted " << Hex(PaintedBackground(window));
 }
 
 // ---- start-up
@@ -265,7 +263,7 @@ LRESULT CALLBACK WatchFonts(int code, WPARAM wParam, LPARAM lParam) {
 
 /// Loading the program's form makes each control's window once, with its final styles, and
 /// gives the text box its font once.
-void CheckEachWindowIsMadeOnce() {
+TEST(Backend, EachWindowIsMadeOnce) {
     g_made.clear();
     g_textBoxFonts = 0;
     const DWORD thread = GetCurrentThreadId();
@@ -283,16 +281,15 @@ void CheckEachWindowIsMadeOnce() {
                 ++made;
         return made;
     };
-    Check(count(L"Button") == 1, "start-up: buttons made " + std::to_string(count(L"Button")));
-    Check(count(L"Edit") == 1, "start-up: text boxes made " + std::to_string(count(L"Edit")));
-    Check(g_textBoxFonts == 1,
-          "start-up: fonts given to the text box " + std::to_string(g_textBoxFonts));
+    EXPECT_EQ(count(L"Button"), 1) << "start-up: buttons made " << count(L"Button");
+    EXPECT_EQ(count(L"Edit"), 1) << "start-up: text boxes made " << count(L"Edit");
+    EXPECT_EQ(g_textBoxFonts, 1) << "start-up: fonts given to the text box " << g_textBoxFonts;
     for (const MadeWindow& window : g_made) {
         if (CompareStringOrdinal(window.className.c_str(), -1, L"Edit", -1, TRUE) != CSTR_EQUAL)
             continue;
         const DWORD wanted = WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL;  // ssBoth, no wrap
-        Check((window.style & wanted) == wanted,
-              "start-up: the text box was made with style " + Hex(window.style));
+        EXPECT_EQ(window.style & wanted, wanted)
+            << "start-up: the text box was made with style " << Hex(window.style);
     }
 }
 
@@ -300,12 +297,13 @@ void CheckEachWindowIsMadeOnce() {
 
 /// The rows of the title table through the real LCMapStringW. Where Windows' own case mapping
 /// differs from ICU's simple mapping, the row says so and its Windows answer is expected here.
-void CheckTitles() {
+TEST(Backend, TitlesThroughThePlatformsCaseMapping) {
     for (const title_cases::Row& row : title_cases::kRows) {
+        SCOPED_TRACE(row.what);
         const std::u16string expected(row.windowsTitle.value_or(row.title));
         const std::u16string title = ui::TitleFromFileName(row.fileName);
-        Check(title == expected, std::string("title, ") + row.what + ": \"" + Utf8(title) +
-                                     "\", expected \"" + Utf8(expected) + "\"");
+        EXPECT_TRUE(title == expected) << "title, " << row.what << ": \"" << Utf8(title)
+                                       << "\", expected \"" << Utf8(expected) << "\"";
     }
 }
 
@@ -321,18 +319,16 @@ BOOL CALLBACK FindMessageBox(HWND window, LPARAM found) {
 
 /// Starts this program to run a main form whose window is gone: it must show why and end with
 /// exit code 1, as a start whose form failed to load does.
-void CheckRunWithoutWindowFails() {
+TEST(Backend, RunWithoutWindowFails) {
     wchar_t self[MAX_PATH] = L"";
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring commandLine = L"\"" + std::wstring(self) + L"\" run-without-window";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        Check(false, "run without a window: cannot start this program again");
-        return;
-    }
+    ASSERT_TRUE(CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process))
+        << "run without a window: cannot start this program again";
     CloseHandle(process.hThread);
     HWND box = nullptr;
     const ULONGLONG deadline = GetTickCount64() + 15000;
@@ -340,7 +336,7 @@ void CheckRunWithoutWindowFails() {
            WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
         EnumThreadWindows(process.dwThreadId, FindMessageBox, reinterpret_cast<LPARAM>(&box));
     }
-    Check(box != nullptr, "run without a window: no error box was shown");
+    EXPECT_NE(box, nullptr) << "run without a window: no error box was shown";
     if (box != nullptr) PostMessageW(box, WM_COMMAND, IDOK, 0);
     DWORD code = STILL_ACTIVE;
     if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
@@ -349,7 +345,7 @@ void CheckRunWithoutWindowFails() {
     }
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
-    Check(code == 1, "run without a window: exit code " + std::to_string(code) + ", expected 1");
+    EXPECT_EQ(code, 1u) << "run without a window: exit code " << code << ", expected 1";
 }
 
 int RunWithoutWindow() {
@@ -364,12 +360,8 @@ int RunWithoutWindow() {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && lstrcmpW(argv[1], L"run-without-window") == 0) return RunWithoutWindow();
+    testing::InitGoogleTest(&argc, argv);
     ui::Application->Initialize();
     std::printf("%s\n", UnderWine() ? "under Wine" : "on Windows");
-    CheckEachWindowIsMadeOnce();
-    CheckColorsFollowTheSystem();
-    CheckTitles();
-    CheckRunWithoutWindowFails();
-    std::printf("%s: %d failure(s)\n", g_failures == 0 ? "passed" : "FAILED", g_failures);
-    return g_failures == 0 ? 0 : 1;
+    return RUN_ALL_TESTS();
 }

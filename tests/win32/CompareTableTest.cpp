@@ -4,6 +4,8 @@
 // decides a line by makes a text equal in any probed context.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -14,8 +16,6 @@
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "mingw-w64: wchar_t is UTF-16");
-
-int g_failures = 0;
 
 std::string Hex(std::u16string_view text) {
     std::string hex;
@@ -36,28 +36,29 @@ bool PlatformEqual(std::u16string_view a, std::u16string_view b) {
     const int result =
         CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Units(a), static_cast<int>(a.size()),
                        Units(b), static_cast<int>(b.size()));
-    if (result == 0) {
-        std::printf("FAILED: CompareStringW error %lu for %s\n", GetLastError(), Hex(a).c_str());
-        ++g_failures;
-    }
+    EXPECT_NE(result, 0) << "CompareStringW error " << GetLastError() << " for " << Hex(a);
     return result == CSTR_EQUAL;
 }
 
-void CompareRows() {
+TEST(CompareTable, RowsAnswerAsThePlatform) {
     std::printf("%-52s %-8s %s\n", "line (against the separator unless named)", "platform",
                 "prepared");
     for (const compare_cases::Row& row : compare_cases::Rows()) {
+        SCOPED_TRACE(row.what);
         const bool platform = PlatformEqual(row.line, row.wanted);
         const ui::detail::PreparedLine prepared(row.wanted);
         const bool answer = prepared.Equals(row.line);
-        if (answer != platform) ++g_failures;
+        EXPECT_EQ(answer, platform) << row.what << ": the prepared comparison calls the line "
+                                    << (answer ? "equal" : "unequal") << ", CompareStringW "
+                                    << (platform ? "equal" : "unequal");
         std::printf("%-52.52s %-8s %s\n", row.what.c_str(), platform ? "equal" : "unequal",
                     answer == platform ? "same" : "DIFFERS");
     }
 }
 
-void ProbeExcludingUnits() {
+TEST(CompareTable, NoUnitThatDecidesALineMakesATextEqual) {
     for (const std::u16string& wanted : compare_cases::ProbedWantedLines()) {
+        SCOPED_TRACE("wanted " + Hex(wanted));
         const ui::detail::PreparedLine prepared(wanted);
         int excluding = 0;
         int texts = 0;
@@ -67,10 +68,9 @@ void ProbeExcludingUnits() {
             ++excluding;
             for (const std::u16string& text : compare_cases::ProbeContexts(unit, wanted)) {
                 ++texts;
-                if (!PlatformEqual(text, wanted)) continue;
-                ++g_failures;
-                std::printf("FAILED: U+%04X decides lines, yet CompareStringW calls %s equal\n",
-                            static_cast<unsigned>(unit), Hex(text).c_str());
+                EXPECT_FALSE(PlatformEqual(text, wanted))
+                    << "U+" << Hex(std::u16string(1, unit)) << "decides lines, yet CompareStringW "
+                    << "calls " << Hex(text) << "equal";
             }
         }
         std::printf("wanted %s: %d units of the BMP decide a line; %d texts probed\n",
@@ -79,10 +79,3 @@ void ProbeExcludingUnits() {
 }
 
 }  // namespace
-
-int main() {
-    CompareRows();
-    ProbeExcludingUnits();
-    std::printf("%s: %d failure(s)\n", g_failures == 0 ? "passed" : "FAILED", g_failures);
-    return g_failures == 0 ? 0 : 1;
-}

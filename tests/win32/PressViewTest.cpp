@@ -4,6 +4,8 @@
 // whatever state the user left it in.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,8 +19,6 @@
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "mingw-w64: wchar_t is UTF-16");
-
-int g_failures = 0;
 
 const wchar_t* W(const std::u16string& text) {
     return reinterpret_cast<const wchar_t*>(text.c_str());
@@ -231,9 +231,7 @@ BOOL CALLBACK FindForm(HWND top, LPARAM data) {
     return FALSE;
 }
 
-}  // namespace
-
-int main() {
+TEST(PressView, PressLeavesTheTextBoxAsRowByRowWriting) {
     ui::Application->Initialize();
     ui::TForm form(*ui::Application);
     // Two text boxes as the program's: same font, size, scroll bars; the first is pressed into,
@@ -256,10 +254,8 @@ int main() {
 
     Found found;
     EnumThreadWindows(GetCurrentThreadId(), FindForm, reinterpret_cast<LPARAM>(&found));
-    if (found.form == nullptr || found.button == nullptr || found.edits.size() != 2) {
-        std::printf("FAILED: the form, its button or its two text boxes not found\n");
-        return 1;
-    }
+    ASSERT_TRUE(found.form != nullptr && found.button != nullptr && found.edits.size() == 2)
+        << "the form, its button or its two text boxes not found";
     SetWindowPos(found.form, nullptr, 0, 0, 680, 220, SWP_NOMOVE | SWP_NOZORDER);
     ShowWindow(found.form, SW_SHOWNORMAL);
     Settle(found.form);
@@ -271,6 +267,7 @@ int main() {
 
     const auto id = static_cast<WORD>(GetDlgCtrlID(found.button));
     for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
         // Twice: from the case's state, and once more on top of the first press.
         Prepare(pressed, c);
         Prepare(rowByRow, c);
@@ -286,13 +283,13 @@ int main() {
                     Settle(found.form);
                     continue;
                 }
-                ++g_failures;
-                std::printf("FAILED: %s, press %d, %s:\n  pressed     %s\n  row by row  %s\n",
-                            c.name, press, when, Describe(got).c_str(), Describe(expected).c_str());
+                ADD_FAILURE() << c.name << ", press " << press << ", " << when
+                              << ":\n  pressed     " << Describe(got) << "\n  row by row  "
+                              << Describe(expected);
                 break;
             }
         }
     }
-    std::printf("%s: %d failure(s)\n", g_failures == 0 ? "passed" : "FAILED", g_failures);
-    return g_failures == 0 ? 0 : 1;
 }
+
+}  // namespace

@@ -3,10 +3,12 @@
 // hide and show) returns the keyboard focus to the control that had it: text typed before and
 // after lands in the text box, and no key presses the button instead.
 //
-//     FocusDriver <exe>
+//     FocusDriver <exe> [GoogleTest options]
 //
-// The exit code is 0 when every row held; each failed check prints one line.
+// Each way is a GoogleTest test of its own.
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +19,7 @@
 
 namespace {
 
-int g_failures = 0;
+std::wstring g_exe;
 
 std::string Utf8(std::wstring_view text) {
     if (text.empty()) return {};
@@ -40,12 +42,6 @@ std::string Shown(std::wstring_view text) {
             out += c;
     }
     return out + "\"";
-}
-
-void Fail(const std::string& message) {
-    ++g_failures;
-    std::printf("FAIL: %s\n", message.c_str());
-    std::fflush(stdout);
 }
 
 /// Waits for `condition`, handling this thread's own window's messages meanwhile.
@@ -242,78 +238,64 @@ void PostAndWait(const Program& program, UINT command, const std::function<bool(
     WaitUntil(done);
 }
 
+/// Clicks the middle of the window's caption.
+void ClickCaption(const Program& p) {
+    RECT outer{};
+    GetWindowRect(p.Window(), &outer);
+    ClickAt((outer.left + outer.right) / 2,
+            outer.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2);
+}
+
 struct Route {
-    const char* name;
     std::function<void(const Program&, const OtherWindow&)> leaveAndReturn;
+    // The same way back once more, while the window has not settled in front: under Wine with no
+    // window manager the X focus lags, and a late focus change can take the foreground back
+    // after the first attempt. Empty where doing it again would be another way back.
+    std::function<void(const Program&)> returnAgain;
 };
 
-const Route kRoutes[] = {
-    {"system menu: minimise, restore",
-     [](const Program& p, const OtherWindow&) {
-         PostAndWait(p, SC_MINIMIZE, [&] { return IsIconic(p.Window()) != 0; });
-         PostAndWait(p, SC_RESTORE, [&] { return IsIconic(p.Window()) == 0; });
-     }},
-    {"ShowWindow: minimise, restore",
-     [](const Program& p, const OtherWindow&) {
-         ShowWindow(p.Window(), SW_MINIMIZE);
-         WaitUntil([&] { return IsIconic(p.Window()) != 0; });
-         ShowWindow(p.Window(), SW_RESTORE);
-         WaitUntil([&] { return IsIconic(p.Window()) == 0; });
-     }},
-    {"another window in front, then this one activated again",
-     [](const Program& p, const OtherWindow& other) {
-         other.ToFront();
-         p.Activate();
-     }},
-    {"another window in front, then a click on the caption",
-     [](const Program& p, const OtherWindow& other) {
-         other.ToFront();
-         RECT outer{};
-         GetWindowRect(p.Window(), &outer);
-         ClickAt((outer.left + outer.right) / 2,
-                 outer.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2);
-     }},
-    {"hidden, then shown",
-     [](const Program& p, const OtherWindow&) {
-         ShowWindow(p.Window(), SW_HIDE);
-         WaitUntil([&] { return IsWindowVisible(p.Window()) == 0; });
-         ShowWindow(p.Window(), SW_SHOW);
-         p.Activate();
-     }},
-};
-
-/// Tab into the text box, type, leave the window and come back by `route`, type on.
-void CheckRoute(const std::wstring& exe, const Route& route) {
-    const std::string at = std::string(route.name) + ": ";
-    Program program(exe);
-    if (!program.Ready())
-        return Fail(at + "the program shows no window with a button and a text box");
-    const OtherWindow other;
-    program.Activate();
-    if (!program.Active()) return Fail(at + "the window could not be brought to the front");
-    SendKeys({Key(VK_TAB, false), Key(VK_TAB, true)});
-    if (!WaitUntil([&] { return program.Focus() == program.Memo(); }))
-        return Fail(at + "Tab should move the focus to the text box, it is on " +
-                    program.FocusName());
-    SendKeys(
-        {Key(VK_CONTROL, false), Key(VK_END, false), Key(VK_END, true), Key(VK_CONTROL, true)});
-    TypeText(L"my notes");
-    const std::wstring typed = L"Memo1\r\nmy notes";
-    if (!WaitUntil([&] { return TextOf(program.Memo()) == typed; }))
-        return Fail(at + "typing before leaving gave " + Shown(TextOf(program.Memo())));
-
-    route.leaveAndReturn(program, other);
-    // Settled: in front with a focused control for a while, so that no late focus change of the
-    // X server (handled here as messages are pumped) takes the keys elsewhere.
+/// In front with a focused control for a while, so that no late focus change of the X server
+/// (handled here as messages are pumped) takes the keys elsewhere.
+bool Settled(const Program& program, DWORD timeoutMs) {
     ULONGLONG settledSince = 0;
-    if (!WaitUntil([&] {
+    return WaitUntil(
+        [&] {
             const bool settled =
                 program.Active() && program.Focus() != nullptr && !program.InModalLoop();
             if (!settled) settledSince = 0;
             if (settled && settledSince == 0) settledSince = GetTickCount64();
             return settled && GetTickCount64() - settledSince >= 300;
-        }))
-        return Fail(at + "the window did not come back to the front with a focused control");
+        },
+        timeoutMs);
+}
+
+/// Tab into the text box, type, leave the window and come back by `route`, type on.
+void CheckRoute(const Route& route) {
+    Program program(g_exe);
+    ASSERT_TRUE(program.Ready()) << "the program shows no window with a button and a text box";
+    const OtherWindow other;
+    program.Activate();
+    ASSERT_TRUE(program.Active()) << "the window could not be brought to the front";
+    SendKeys({Key(VK_TAB, false), Key(VK_TAB, true)});
+    ASSERT_TRUE(WaitUntil([&] { return program.Focus() == program.Memo(); }))
+        << "Tab should move the focus to the text box, it is on " << program.FocusName();
+    SendKeys(
+        {Key(VK_CONTROL, false), Key(VK_END, false), Key(VK_END, true), Key(VK_CONTROL, true)});
+    TypeText(L"my notes");
+    const std::wstring typed = L"Memo1\r\nmy notes";
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(program.Memo()) == typed; }))
+        << "typing before leaving gave " << Shown(TextOf(program.Memo()));
+
+    route.leaveAndReturn(program, other);
+    bool settled = Settled(program, 5000);
+    for (int again = 0; !settled && route.returnAgain && again < 4; ++again) {
+        std::printf("not settled in front yet (%s), the same way back once more\n",
+                    program.FocusName().c_str());
+        std::fflush(stdout);
+        route.returnAgain(program);
+        settled = Settled(program, 5000);
+    }
+    ASSERT_TRUE(settled) << "the window did not come back to the front with a focused control";
     program.Sync();
     const std::string focusOnReturn = program.FocusName();
     // Space as a key: on the button it would press it, and a press would replace the text.
@@ -322,9 +304,53 @@ void CheckRoute(const std::wstring& exe, const Route& route) {
     const std::wstring expected = typed + L" more";
     WaitUntil([&] { return TextOf(program.Memo()) == expected; }, 3000);
     const std::wstring text = TextOf(program.Memo());
-    if (text != expected)
-        Fail(at + "the text box should read " + Shown(expected) + ", it reads " + Shown(text) +
-             " (the focus came back to " + focusOnReturn + ")");
+    EXPECT_TRUE(text == expected) << "the text box should read " << Shown(expected) << ", it reads "
+                                  << Shown(text) << " (the focus came back to " << focusOnReturn
+                                  << ")";
+}
+
+TEST(FocusKept, SystemMenuMinimiseRestore) {
+    CheckRoute({[](const Program& p, const OtherWindow&) {
+                    PostAndWait(p, SC_MINIMIZE, [&] { return IsIconic(p.Window()) != 0; });
+                    PostAndWait(p, SC_RESTORE, [&] { return IsIconic(p.Window()) == 0; });
+                },
+                nullptr});
+}
+
+TEST(FocusKept, ShowWindowMinimiseRestore) {
+    CheckRoute({[](const Program& p, const OtherWindow&) {
+                    ShowWindow(p.Window(), SW_MINIMIZE);
+                    WaitUntil([&] { return IsIconic(p.Window()) != 0; });
+                    ShowWindow(p.Window(), SW_RESTORE);
+                    WaitUntil([&] { return IsIconic(p.Window()) == 0; });
+                },
+                nullptr});
+}
+
+TEST(FocusKept, AnotherWindowInFrontThenActivated) {
+    CheckRoute({[](const Program& p, const OtherWindow& other) {
+                    other.ToFront();
+                    p.Activate();
+                },
+                [](const Program& p) { p.Activate(); }});
+}
+
+TEST(FocusKept, AnotherWindowInFrontThenCaptionClick) {
+    CheckRoute({[](const Program& p, const OtherWindow& other) {
+                    other.ToFront();
+                    ClickCaption(p);
+                },
+                ClickCaption});
+}
+
+TEST(FocusKept, HiddenThenShown) {
+    CheckRoute({[](const Program& p, const OtherWindow&) {
+                    ShowWindow(p.Window(), SW_HIDE);
+                    WaitUntil([&] { return IsWindowVisible(p.Window()) == 0; });
+                    ShowWindow(p.Window(), SW_SHOW);
+                    p.Activate();
+                },
+                [](const Program& p) { p.Activate(); }});
 }
 
 std::wstring WindowsPath(std::wstring path) {
@@ -337,12 +363,13 @@ std::wstring WindowsPath(std::wstring path) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
-        std::printf("usage: FocusDriver <exe>\n");
-        return 2;
+    testing::InitGoogleTest(&argc, argv);
+    if (!GTEST_FLAG_GET(list_tests)) {
+        if (argc != 2) {
+            std::printf("usage: FocusDriver <exe> [GoogleTest options]\n");
+            return 2;
+        }
+        g_exe = WindowsPath(argv[1]);
     }
-    const std::wstring exe = WindowsPath(argv[1]);
-    for (const Route& route : kRoutes) CheckRoute(exe, route);
-    std::printf("%s FocusKept\n", g_failures == 0 ? "PASS" : "FAILED");
-    return g_failures == 0 ? 0 : 1;
+    return RUN_ALL_TESTS();
 }

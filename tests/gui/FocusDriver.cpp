@@ -212,11 +212,18 @@ public:
     OtherWindow& operator=(const OtherWindow&) = delete;
     ~OtherWindow() { DestroyWindow(m_window); }
 
-    /// Shows this window in front of every other.
+    /// Shows this window in front of every other, and stays until it has held the front for a
+    /// while: the X server's focus change for it comes later and would otherwise undo a way
+    /// back that follows at once.
     void ToFront() const {
         ShowWindow(m_window, SW_SHOW);
         SetForegroundWindow(m_window);
-        WaitUntil([&] { return GetForegroundWindow() == m_window; });
+        ULONGLONG inFrontSince = 0;
+        WaitUntil([&] {
+            if (GetForegroundWindow() != m_window) return (inFrontSince = 0) != 0;
+            if (inFrontSince == 0) inFrontSince = GetTickCount64();
+            return GetTickCount64() - inFrontSince >= 300;
+        });
     }
 
 private:

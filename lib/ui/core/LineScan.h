@@ -74,11 +74,14 @@ public:
     bool operator()(std::u16string_view candidate) const {
         if (candidate == m_line) return true;
         if (m_ascii && IsPrintableAscii(candidate)) return AsciiEqualsIgnoreCase(candidate, m_line);
-        if (!m_prepared) m_prepared.emplace(m_line);
-        return m_prepared->Equals(candidate);
+        return LocaleEquals(candidate);
     }
 
 private:
+    // Out of line (Compare.cpp), so the ASCII path above stays small enough to inline into a
+    // scan.
+    bool LocaleEquals(std::u16string_view candidate) const;
+
     std::u16string_view m_line;
     bool m_ascii;
     mutable std::optional<PreparedLine> m_prepared;

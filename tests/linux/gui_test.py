@@ -194,9 +194,9 @@ class XSide:
                 return code, index == 1
         raise CaseAbort("no key gives keysym 0x%x" % keysym)
 
-    def key(self, spec):
+    def key(self, combination):
         """Presses a key such as "space", "Return", "ctrl+End" or "shift+Tab" through XTest."""
-        *modifiers, name = spec.split("+")
+        *modifiers, name = combination.split("+")
         names = {"shift": "Shift_L", "ctrl": "Control_L", "alt": "Alt_L"}
         held = [self.keycode(XK.string_to_keysym(names[m]))[0] for m in modifiers]
         code, _ = self.keycode(XK.string_to_keysym(name))

@@ -64,6 +64,27 @@ private:
     int m_index = 0;
 };
 
+/// Calls `visit(line, index)` for each line of a text until it returns true, and returns that
+/// index or -1. The text is what `read(feed)` hands to `feed` piece by piece (`feed` returns
+/// false once the scan is over), followed by `last`; lines wholly in `last` are viewed there.
+template <class Read, class Visit>
+int FindInPieces(Read&& read, std::u16string_view last, Visit&& visit) {
+    int found = -1;
+    auto stopAt = [&](std::u16string_view line, int index) {
+        if (!visit(line, index)) return false;
+        found = index;
+        return true;
+    };
+    LineScanner scanner;
+    bool going = true;
+    read([&](std::u16string_view piece) {
+        going = scanner.Feed(piece, stopAt);
+        return going;
+    });
+    if (going) scanner.Finish(stopAt, last);
+    return found;
+}
+
 /// Tells whether a line equals `line` under LocaleEqualsIgnoreCase, with the shortcut for
 /// printable ASCII decided once for the wanted line rather than per line, and the locale's
 /// comparison prepared for it (PreparedLine) once the first line needs it.

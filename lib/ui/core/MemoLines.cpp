@@ -37,20 +37,9 @@ MemoLines::~MemoLines() {
 
 template <class Visit>
 int MemoLines::Scan(Visit&& visit) const {
-    int found = -1;
-    auto stopAt = [&](std::u16string_view line, int index) {
-        if (!visit(line, index)) return false;
-        found = index;
-        return true;
-    };
-    detail::LineScanner scanner;
-    bool going = true;
-    m_memo.ReadText([&](std::u16string_view piece) {
-        going = scanner.Feed(piece, stopAt);
-        return going;
-    });
-    if (going) scanner.Finish(stopAt, m_held);
-    return found;
+    // The control's text, then the rows held back for the end of the event.
+    return detail::FindInPieces([this](const TextReader& feed) { m_memo.ReadText(feed); }, m_held,
+                                std::forward<Visit>(visit));
 }
 
 std::size_t MemoLines::Length() const {

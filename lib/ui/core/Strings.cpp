@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "LineScan.h"
 #include "ui/Compare.h"
@@ -15,15 +16,7 @@ namespace {
 // or -1.
 template <class Visit>
 int ForEachLine(std::u16string_view text, Visit&& visit) {
-    int found = -1;
-    auto stopAt = [&](std::u16string_view line, int index) {
-        if (!visit(line, index)) return false;
-        found = index;
-        return true;
-    };
-    detail::LineScanner scanner;
-    scanner.Finish(stopAt, text);
-    return found;
+    return detail::FindInPieces([](const auto&) {}, text, std::forward<Visit>(visit));
 }
 
 }  // namespace

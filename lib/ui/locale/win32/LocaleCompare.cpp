@@ -1,11 +1,5 @@
 // LocaleCompare.cpp (Windows): the full locale comparison (CompareStringW for the user's locale,
 // ignoring case only) and lower case (LCMapStringW).
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <climits>

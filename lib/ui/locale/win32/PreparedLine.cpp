@@ -2,12 +2,6 @@
 // primary weights first; a wanted line whose key has none (dashes, which word sort weighs only
 // at the last level, and ignorable characters) cannot equal a text holding any code unit that
 // carries a primary weight of its own, so such a unit decides a line without CompareStringW.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <array>

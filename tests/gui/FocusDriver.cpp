@@ -17,32 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "Input.h"
+#include "Program.h"
+#include "WideText.h"
+
 namespace {
 
 std::wstring g_exe;
-
-std::string Utf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
-
-std::string Shown(std::wstring_view text) {
-    std::string out = "\"";
-    for (const char c : Utf8(text)) {
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out + "\"";
-}
 
 /// Waits for `condition`, handling this thread's own window's messages meanwhile.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
@@ -56,47 +37,8 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
     }
 }
 
-std::wstring ClassName(HWND window) {
-    wchar_t name[64] = L"";
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-std::wstring TextOf(HWND window) {
-    DWORD_PTR length = 0;
-    SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                        SMTO_ABORTIFHUNG, 5000, &copied);
-    text.resize(std::min<std::size_t>(copied, length));
-    return text;
-}
-
-void SendKeys(std::vector<INPUT> inputs) {
+void SendInputs(std::vector<INPUT> inputs) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-INPUT Key(WORD key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
-void TypeText(std::wstring_view text) {
-    std::vector<INPUT> inputs;
-    for (const wchar_t c : text) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wScan = c;
-        input.ki.dwFlags = KEYEVENTF_UNICODE;
-        inputs.push_back(input);
-        input.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-        inputs.push_back(input);
-    }
-    SendKeys(std::move(inputs));
 }
 
 /// One run of the program, closed when this goes.
@@ -119,9 +61,10 @@ public:
         m_thread = GetWindowThreadProcessId(m_window, nullptr);
         for (HWND child = GetWindow(m_window, GW_CHILD); child != nullptr;
              child = GetWindow(child, GW_HWNDNEXT)) {
-            if (CompareStringOrdinal(ClassName(child).c_str(), -1, L"Edit", -1, TRUE) == CSTR_EQUAL)
+            if (CompareStringOrdinal(gui::ClassName(child).c_str(), -1, L"Edit", -1, TRUE) ==
+                CSTR_EQUAL)
                 m_memo = child;
-            if (CompareStringOrdinal(ClassName(child).c_str(), -1, L"Button", -1, TRUE) ==
+            if (CompareStringOrdinal(gui::ClassName(child).c_str(), -1, L"Button", -1, TRUE) ==
                 CSTR_EQUAL)
                 m_button = child;
         }
@@ -237,7 +180,7 @@ void ClickAt(int x, int y) {
     down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     INPUT up = down;
     up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendKeys({down, up});
+    SendInputs({down, up});
 }
 
 void PostAndWait(const Program& program, UINT command, const std::function<bool()>& done) {
@@ -283,15 +226,14 @@ void CheckRoute(const Route& route) {
     const OtherWindow other;
     program.Activate();
     ASSERT_TRUE(program.Active()) << "the window could not be brought to the front";
-    SendKeys({Key(VK_TAB, false), Key(VK_TAB, true)});
+    gui::PressKey(VK_TAB);
     ASSERT_TRUE(WaitUntil([&] { return program.Focus() == program.Memo(); }))
         << "Tab should move the focus to the text box, it is on " << program.FocusName();
-    SendKeys(
-        {Key(VK_CONTROL, false), Key(VK_END, false), Key(VK_END, true), Key(VK_CONTROL, true)});
-    TypeText(L"my notes");
+    gui::PressKey(VK_END, {VK_CONTROL});
+    gui::TypeText(L"my notes");
     const std::wstring typed = L"Memo1\r\nmy notes";
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(program.Memo()) == typed; }))
-        << "typing before leaving gave " << Shown(TextOf(program.Memo()));
+    ASSERT_TRUE(WaitUntil([&] { return gui::WindowText(program.Memo()) == typed; }))
+        << "typing before leaving gave " << gui::Quoted(gui::WindowText(program.Memo()));
 
     route.leaveAndReturn(program, other);
     bool settled = Settled(program, 5000);
@@ -306,14 +248,14 @@ void CheckRoute(const Route& route) {
     program.Sync();
     const std::string focusOnReturn = program.FocusName();
     // Space as a key: on the button it would press it, and a press would replace the text.
-    SendKeys({Key(VK_SPACE, false), Key(VK_SPACE, true)});
-    TypeText(L"more");
+    gui::PressKey(VK_SPACE);
+    gui::TypeText(L"more");
     const std::wstring expected = typed + L" more";
-    WaitUntil([&] { return TextOf(program.Memo()) == expected; }, 3000);
-    const std::wstring text = TextOf(program.Memo());
-    EXPECT_TRUE(text == expected) << "the text box should read " << Shown(expected) << ", it reads "
-                                  << Shown(text) << " (the focus came back to " << focusOnReturn
-                                  << ")";
+    WaitUntil([&] { return gui::WindowText(program.Memo()) == expected; }, 3000);
+    const std::wstring text = gui::WindowText(program.Memo());
+    EXPECT_TRUE(text == expected) << "the text box should read " << gui::Quoted(expected)
+                                  << ", it reads " << gui::Quoted(text)
+                                  << " (the focus came back to " << focusOnReturn << ")";
 }
 
 TEST(FocusKept, SystemMenuMinimiseRestore) {

@@ -1,19 +1,26 @@
-// Backend.h: what a backend supplies to the core components. Exactly one backend is linked into
-// an executable; it defines CurrentBackend(). The core decides (line list, tab order, placement,
-// font fallback, scaling, the exception barrier); a backend only realises those decisions on
-// native objects and reports what the user did through TButton::Click, TForm::ClientResized and
-// DeliverEvent (core/Events.h), never letting a C++ exception escape into the platform.
+// Backend.h: what a backend supplies to the core. Exactly one backend is linked into an
+// executable; it defines CurrentBackend().
+//
+// The core decides, every backend only drives. A backend creates native objects, carries out
+// what the core tells them (bounds, fonts, styles, text, focus, show, move), measures what only
+// the platform can measure, and reports raw events to the core's entry points (core/Input.h):
+// a key with its modifiers, a button activated by the platform, the client area resized, focus
+// moved, the window activated, a close requested. Those entry points decide what the event
+// means and run the exception barrier themselves; a backend never lets a C++ exception escape
+// into the platform and never decides what a key, a focus change or an error means.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "ui/Controls.h"
 #include "ui/Forms.h"
+#include "ui/Layout.h"
 
 namespace ui {
 
@@ -26,10 +33,12 @@ public:
 
     /// Pixels, in the parent's client coordinates.
     virtual void SetBounds(const TRect& bounds) = 0;
-    /// Height already scaled to pixels.
+    /// Height already scaled to pixels; the face is the one ChooseFont (FontChoice.h) decides.
     virtual void SetFont(const TFont& font) = 0;
-    virtual void SetTabOrder(int order) = 0;
+    /// Puts the keyboard focus on the native control now (or, on a hidden window, names the
+    /// control that gets it when the window is shown). Which control that is, is the core's.
     virtual void SetFocus() = 0;
+    /// True when the native control holds the keyboard focus.
     virtual bool Focused() const = 0;
     /// Every property has been handed over: create the native object now, once, as it ends up.
     /// Until then a backend may only note what it is told (and answer a text box's text from
@@ -46,39 +55,112 @@ public:
 /// Receives the text of a text box piece by piece; returns false to stop reading.
 using TextReader = std::function<bool(std::u16string_view piece)>;
 
-/// The text primitives of a multi-line text box. The core builds the line list (TStrings) over
-/// them once for every backend. The text is always presented with CR LF line breaks, whatever
-/// the native control stores.
+/// How a native text box stores a line break. The core's line list presents every one as CR LF
+/// and converts on the way in and out (core/MemoLines.h), so all backends hold and report the
+/// same texts.
+enum class LineBreakStorage : std::uint8_t {
+    CrLf,        ///< the text holds CR LF; a lone CR or LF is a character of its line
+    Lf,          ///< the text holds LF for every break
+    Paragraphs,  ///< a list of paragraphs: read as U+2029 between them, written as LF
+};
+
+/// What the core decides about a text box's look from its ScrollBars and WordWrap.
+struct MemoStyle {
+    bool WordWrap = true;
+    bool HorizontalScrollBar = false;
+    bool VerticalScrollBar = false;
+    bool operator==(const MemoStyle&) const = default;
+};
+
+/// The style rule: scroll bars as asked, but no horizontal one on a wrapped text, which never
+/// needs sideways scrolling.
+MemoStyle StyleOf(TScrollStyle scrollBars, bool wordWrap) noexcept;
+
+/// The text primitives of a multi-line text box, in the native control's own units and line
+/// breaks (Storage()). The core builds the line list (TStrings) over them once for every
+/// backend.
 class MemoImpl : public ControlImpl {
 public:
-    /// Length of the whole text in UTF-16 code units.
+    /// How the native text stores line breaks; fixed for the object's life.
+    virtual LineBreakStorage Storage() const noexcept = 0;
+    /// False where the native control cannot append without an undo record (the core then
+    /// appends all the same: the step is the control's).
+    virtual bool AppendsWithoutUndo() const noexcept { return true; }
+
+    /// Length of the native text in UTF-16 code units.
     virtual std::size_t TextLength() const = 0;
-    /// Hands the text to `read` in consecutive pieces from its start, until `read` returns false
-    /// or the text ends. A piece is valid only during its call, and `read` must not call into
-    /// the control. An empty text gives no piece.
+    /// Number of line breaks in the native text. Needed only where a break is one unit
+    /// natively (Lf, Paragraphs); a CrLf control may answer 0.
+    virtual std::size_t BreakCount() const { return 0; }
+    /// Hands the native text to `read` in consecutive pieces from its start, until `read`
+    /// returns false or the text ends. A piece is valid only during its call, and `read` must
+    /// not call into the control. An empty text gives no piece.
     virtual void ReadText(const TextReader& read) const = 0;
-    /// The last `count` code units of the text (all of it when shorter).
+    /// The last `count` code units of the native text (all of it when shorter).
     virtual std::u16string TextEnd(std::size_t count) const = 0;
-    /// Replaces the whole text.
+    /// Replaces the whole text (native breaks already).
     virtual void SetText(std::u16string_view text) = 0;
-    /// Inserts `text` at the end without an undo record and leaves the caret behind it.
+    /// Inserts `text` (native breaks already) at the end without an undo record where the
+    /// control can, and leaves the caret behind it.
     virtual void AppendText(std::u16string_view text) = 0;
 
-    virtual void SetScrollBars(TScrollStyle scrollBars) = 0;
-    virtual void SetWordWrap(bool wordWrap) = 0;
+    virtual void SetStyle(const MemoStyle& style) = 0;
+};
+
+/// The states a window can be shown in.
+enum class ShowState : std::uint8_t { Normal, Maximized, MinimizedNoActivate };
+
+struct TSize {
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TSize&) const = default;
 };
 
 class FormImpl : public ControlImpl {
 public:
     virtual void SetCaption(std::u16string_view caption) = 0;
     virtual void SetColor(TColor color) = 0;
+    /// Asks for a client area of `width` x `height`; the window reports what it took through
+    /// ui::ClientResized (core/Input.h).
     virtual void SetClientSize(int width, int height) = 0;
-    /// Height in pixels of the text "0" drawn in `font` (font height already in pixels).
-    virtual int ZeroHeight(const TFont& font) = 0;
-    /// The order in which Tab visits the form's controls (decided by TForm::TabSequence);
-    /// given again whenever it changes.
+    /// Height in pixels of the text "0" laid out in `font` (font height already in pixels), as
+    /// the platform measures it; 0 or less when it cannot. The core checks it.
+    virtual int MeasureZeroHeight(const TFont& font) = 0;
+    /// The order in which the form's controls get the focus (decided by TForm::TabSequence), for
+    /// whatever the platform itself derives from it (z-order, accessibility); given again
+    /// whenever it changes. Tab and Shift+Tab are the core's (ui::KeyPressed).
     virtual void SetTabSequence(std::span<ControlImpl* const> sequence) = 0;
+
+    /// False when there is no native window that could be shown.
+    virtual bool CanShow() const noexcept = 0;
+    /// This window is the program's main window: its closing ends the event loop; with
+    /// `onTaskBar` it is an unowned top-level window with the program's task bar button.
+    virtual void SetMain(bool onTaskBar) = 0;
+    /// The window's outer size, frame included as far as it is known.
+    virtual TSize OuterSize() const = 0;
+    /// Moves the window's outer top-left corner to `position`, relative to the primary screen's
+    /// top-left corner.
+    virtual void Move(TPoint position) = 0;
+    /// Shows the window in `state`; it is activated unless minimised without activation.
+    virtual void Show(ShowState state) = 0;
+    /// True while the window is shown (minimised counts as shown).
+    virtual bool Visible() const noexcept = 0;
 };
+
+/// The request to show the first window that a process may be started with.
+enum class ShowRequest : std::uint8_t {
+    None,  ///< the platform has no such request, or none was given
+    Normal,
+    Maximized,
+    Minimized,
+    MinimizedNoActivate,
+    Hidden,
+    Other,
+};
+
+/// How the event loop ended: it ran until the main window closed, or it returns at once and
+/// goes on delivering events after TApplication::Run has returned (a browser's).
+enum class LoopEnd : std::uint8_t { Closed, Continues };
 
 class Backend {
 public:
@@ -94,23 +176,39 @@ public:
     virtual std::unique_ptr<ButtonImpl> CreateButton(TButton& button, FormImpl& parent) = 0;
     virtual std::unique_ptr<MemoImpl> CreateMemo(TMemo& memo, FormImpl& parent) = 0;
 
-    /// Logical pixels per inch of the screen.
+    /// Logical pixels per inch of the screen; 0 or less where the platform cannot tell.
     virtual int LogicalDpi() = 0;
-    /// Bytes of the embedded resource `name`; throws std::runtime_error naming it when missing.
-    virtual std::string LoadResource(std::u16string_view name) = 0;
+    /// The primary screen as a whole and the desktop's corner; empty without a screen.
+    virtual std::optional<ScreenArea> PrimaryScreen() = 0;
+    /// The show request the process was started with.
+    virtual ShowRequest StartupShowRequest() = 0;
+    /// Bytes of the embedded resource `name`; empty when there is none.
+    virtual std::optional<std::string> FindResource(std::u16string_view name) = 0;
     /// The executable's file name without its folder, e.g. "FormatProbe.exe".
     virtual std::u16string ExecutableName() = 0;
 
-    /// Shows `mainForm` as the process start-up asks, then dispatches events until it closes.
-    /// Throws when the form cannot be shown at all (no native window).
-    virtual void Run(TForm& mainForm, bool mainFormOnTaskBar) = 0;
+    /// Dispatches events for the shown `mainForm`: until it closes, or returns at once where
+    /// the platform's loop cannot block (LoopEnd::Continues).
+    virtual LoopEnd RunLoop(TForm& mainForm) = 0;
     /// Releases the platform once every form is gone, at the end of TApplication::Run (before
     /// the process ends, while the platform's own static data still exists).
     virtual void Finalize() noexcept {}
-    /// Modal message box with an error icon and an OK button.
-    virtual void ShowError(std::u16string_view title, std::u16string_view message) noexcept = 0;
+    /// Modal message box with an error icon and an OK button, owned by `owner` (modal to it)
+    /// or, without one, modal to the whole program. May throw when it cannot be shown.
+    virtual void ShowMessageBox(FormImpl* owner, std::u16string_view title,
+                                std::u16string_view message) = 0;
+    /// The error sound, where not even a message box can be shown.
+    virtual void Beep() noexcept = 0;
 };
 
 Backend& CurrentBackend();
+
+/// The bytes of resource `name`, or an error that names it and the executable.
+std::string LoadResource(std::u16string_view name);
+
+/// Makes the core take `dpi` as the screen's logical resolution instead of asking the backend
+/// (0: ask again). For tests that scale a real backend's window to resolutions the session
+/// does not have: fonts are realised at the scaled heights as on such a screen.
+void OverrideLogicalDpi(int dpi) noexcept;
 
 }  // namespace ui

@@ -16,9 +16,6 @@ void MirrorCommon(const TControl& control) {
     ControlImpl& impl = control.Impl();
     impl.SetBounds(control.Bounds());
     impl.SetFont(control.Font());
-    if (control.TabOrder() >= 0) {
-        impl.SetTabOrder(control.TabOrder());
-    }
 }
 
 // The native object is made once every property is known: at once for a control made in code,
@@ -30,6 +27,15 @@ void RealizeUnlessLoading(const TControl& control) {
 }
 
 }  // namespace
+
+MemoStyle StyleOf(TScrollStyle scrollBars, bool wordWrap) noexcept {
+    const bool vertical =
+        scrollBars == TScrollStyle::ssVertical || scrollBars == TScrollStyle::ssBoth;
+    // A wrapped text never needs sideways scrolling.
+    const bool horizontal = !wordWrap && (scrollBars == TScrollStyle::ssHorizontal ||
+                                          scrollBars == TScrollStyle::ssBoth);
+    return MemoStyle{wordWrap, horizontal, vertical};
+}
 
 std::optional<TSystemColor> SystemColorOf(TColor color) noexcept {
     if ((color & kSystemColor) == 0) return std::nullopt;
@@ -51,7 +57,9 @@ TRgb RgbOf(TColor color) noexcept {
 
 TControl::TControl(TForm& parent) : m_parent(parent), m_font(parent.Font()) {}
 
-TControl::~TControl() = default;
+TControl::~TControl() {
+    m_parent.ControlGone(*this);
+}
 
 void TControl::SetBounds(const TRect& bounds) {
     m_bounds = bounds;
@@ -79,7 +87,6 @@ void TControl::Arrange() {
 
 void TControl::SetTabOrder(int order) {
     m_tabOrder = order;
-    Impl().SetTabOrder(order);
     m_parent.TabOrderChanged();
 }
 
@@ -109,7 +116,7 @@ void TControl::SetParentFont(bool parentFont) {
 }
 
 void TControl::SetFocus() {
-    Impl().SetFocus();
+    m_parent.FocusControl(*this);
 }
 
 bool TControl::Focused() const {
@@ -145,8 +152,7 @@ TMemo::TMemo(TForm& parent) : TControl(parent) {
     m_impl = CurrentBackend().CreateMemo(*this, parent.Impl());
     m_lines = std::make_unique<MemoLines>(*m_impl);
     MirrorCommon(*this);
-    m_impl->SetScrollBars(m_scrollBars);
-    m_impl->SetWordWrap(m_wordWrap);
+    m_impl->SetStyle(StyleOf(m_scrollBars, m_wordWrap));
     RealizeUnlessLoading(*this);
 }
 
@@ -158,12 +164,12 @@ TStrings& TMemo::Lines() const {
 
 void TMemo::SetScrollBars(TScrollStyle scrollBars) {
     m_scrollBars = scrollBars;
-    m_impl->SetScrollBars(scrollBars);
+    m_impl->SetStyle(StyleOf(m_scrollBars, m_wordWrap));
 }
 
 void TMemo::SetWordWrap(bool wordWrap) {
     m_wordWrap = wordWrap;
-    m_impl->SetWordWrap(wordWrap);
+    m_impl->SetStyle(StyleOf(m_scrollBars, m_wordWrap));
 }
 
 ControlImpl& TMemo::Impl() const {

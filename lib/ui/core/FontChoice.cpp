@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace ui {
 namespace {
@@ -27,6 +28,14 @@ char16_t FoldCase(char16_t c) noexcept {
 
 }  // namespace
 
+bool IsFixedPitch(const FontMatch& match) noexcept {
+    constexpr double kTolerance = 0.01;
+    if (match.Advances.size() != kPitchProbe.size() || match.Advances.front() <= 0) return false;
+    const double first = match.Advances.front();
+    return std::all_of(match.Advances.begin(), match.Advances.end(),
+                       [first](double advance) { return std::abs(advance - first) <= kTolerance; });
+}
+
 bool SameFace(std::u16string_view a, std::u16string_view b) noexcept {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](char16_t x, char16_t y) { return FoldCase(x) == FoldCase(y); });
@@ -45,18 +54,18 @@ FontRequest ChooseFont(const TFont& font, FontMatcher& matcher) {
     const FontMatch got = matcher.Match(asked);
     // The face itself, or the system's own fixed-pitch choice for the asked script.
     if (SameFace(got.Face, font.Name) ||
-        (got.FixedPitch && font.Charset != TFontCharset::Default && got.CoversCharset)) {
+        (IsFixedPitch(got) && font.Charset != TFontCharset::Default && got.CoversCharset)) {
         return asked;
     }
     for (const TFontCharset charset : {font.Charset, TFontCharset::Default}) {
         for (const std::u16string_view standIn : kFixedPitchStandIns) {
             const FontRequest candidate{std::u16string(standIn), charset, false};
             const FontMatch facts = matcher.Match(candidate);
-            if (facts.FixedPitch && SameFace(facts.Face, standIn)) return candidate;
+            if (IsFixedPitch(facts) && SameFace(facts.Face, standIn)) return candidate;
         }
     }
     const FontRequest anyFixed{std::u16string(), font.Charset, true};
-    if (matcher.Match(anyFixed).FixedPitch) return anyFixed;
+    if (IsFixedPitch(matcher.Match(anyFixed))) return anyFixed;
     return asked;
 }
 

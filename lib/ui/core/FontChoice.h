@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/Controls.h"
 
@@ -18,14 +19,28 @@ struct FontRequest {
     bool operator==(const FontRequest&) const = default;
 };
 
+/// The characters whose advances decide whether a face is fixed-pitch: printable ASCII. A
+/// face's own pitch flag is not asked: faces of "dual" spacing (Japanese gothics) say
+/// proportional although every half-width character advances alike.
+inline constexpr std::u16string_view kPitchProbe =
+    u" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+    u"abcdefghijklmnopqrstuvwxyz{|}~";
+/// The pixel height a backend realises a face at to measure kPitchProbe: large enough that
+/// advances differing by a fraction of a pixel at the sizes used still differ.
+inline constexpr int kPitchProbePixels = 64;
+
 /// What the platform made of a request.
 struct FontMatch {
     std::u16string Face;
-    /// Every character the program writes advances by the same width.
-    bool FixedPitch = false;
+    /// The advance of each character of kPitchProbe, in order, at kPitchProbePixels.
+    std::vector<double> Advances;
     /// The face covers the requested character set's script.
     bool CoversCharset = false;
 };
+
+/// True when every character of kPitchProbe advances by the same width (within a hundredth of
+/// a pixel at kPitchProbePixels).
+bool IsFixedPitch(const FontMatch& match) noexcept;
 
 /// The platform side: realises a request and describes the result.
 class FontMatcher {

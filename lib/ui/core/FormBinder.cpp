@@ -200,7 +200,7 @@ void LoadFormText(TForm& form, std::u16string_view text, std::u16string_view dis
 }
 
 void LoadForm(TForm& form, std::u16string_view resourceName, const FormBinding& binding) {
-    const std::string bytes = CurrentBackend().LoadResource(resourceName);
+    const std::string bytes = LoadResource(resourceName);
     const std::u16string text = DecodeFormText(bytes, resourceName);
     LoadFormText(form, text, resourceName, resourceName, binding);
 }

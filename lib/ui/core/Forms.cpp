@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "Backend.h"
 #include "ui/Compare.h"
@@ -21,26 +22,45 @@ TApplication g_application;
 constexpr std::u16string_view kUnknownError = u"An unknown error occurred";
 constexpr std::u16string_view kFallbackTitle = u"Error";
 
+// A platform that cannot tell its resolution has the reference one.
+constexpr int kReferenceDpi = 96;
+int g_dpiOverride = 0;
+
+int ScreenDpi() {
+    const int dpi = g_dpiOverride > 0 ? g_dpiOverride : CurrentBackend().LogicalDpi();
+    return dpi > 0 ? dpi : kReferenceDpi;
+}
+
 // Shows `message` as the box for an escaped exception; may throw (allocation, backend lookup).
-void ShowExceptionBox(const TApplication& application, std::u16string_view message) {
+void ShowExceptionBox(TApplication& application, std::u16string_view message) {
     std::u16string title;
     try {
         title = application.Title();
     } catch (...) {
         title = kFallbackTitle;  // the box matters more than its caption
     }
-    CurrentBackend().ShowError(title, ExceptionBoxText(message));
-}
-
-void ShowLastResort() noexcept {
-    try {
-        CurrentBackend().ShowError(kFallbackTitle, kUnknownError);
-    } catch (...) {
-        // Nothing left that could tell the user.
-    }
+    application.ShowErrorBox(title, ExceptionBoxText(message));
 }
 
 }  // namespace
+
+void OverrideLogicalDpi(int dpi) noexcept {
+    g_dpiOverride = dpi;
+}
+
+std::string LoadResource(std::u16string_view name) {
+    if (std::optional<std::string> found = CurrentBackend().FindResource(name)) {
+        return std::move(*found);
+    }
+    std::string executable;
+    try {
+        executable = Utf16ToUtf8(CurrentBackend().ExecutableName(), OnMalformed::Replace);
+    } catch (...) {
+        executable = "the executable";  // the missing resource matters more
+    }
+    throw std::runtime_error("resource \"" + Utf16ToUtf8(name, OnMalformed::Replace) +
+                             "\" not found in " + executable);
+}
 
 TApplication* const Application = &g_application;
 
@@ -124,6 +144,53 @@ TControl* TForm::FirstInTabOrder() const {
     return sequence.empty() ? nullptr : sequence.front();
 }
 
+TControl* TForm::NextInTabOrder(const TControl& control, bool forward) const {
+    const std::vector<TControl*> sequence = TabSequence();
+    const auto at = std::find(sequence.begin(), sequence.end(), &control);
+    if (at == sequence.end()) return nullptr;
+    const auto index = static_cast<std::size_t>(at - sequence.begin());
+    const std::size_t count = sequence.size();
+    return sequence[forward ? (index + 1) % count : (index + count - 1) % count];
+}
+
+void TForm::FocusControl(TControl& control) {
+    m_focused = &control;
+    control.Impl().SetFocus();
+}
+
+TControl* TForm::RememberedFocus() const {
+    return m_focused != nullptr ? m_focused : FirstInTabOrder();
+}
+
+void TForm::RestoreFocus() {
+    if (TControl* control = RememberedFocus()) FocusControl(*control);
+}
+
+void TForm::ControlGone(const TControl& control) noexcept {
+    if (m_focused == &control) m_focused = nullptr;
+}
+
+void TForm::ShowAsMain(bool onTaskBar, ShowState state) {
+    if (!m_impl->CanShow()) {
+        // Nothing could be shown: a failed start, never an empty success.
+        throw std::runtime_error("the main window has no native window to show");
+    }
+    m_impl->SetMain(onTaskBar);
+    if (!std::exchange(m_placed, true)) {
+        if (const std::optional<ScreenArea> screen = CurrentBackend().PrimaryScreen()) {
+            const TSize outer = m_impl->OuterSize();
+            if (const std::optional<TPoint> place =
+                    FirstShowPosition(*this, *screen, outer.Width, outer.Height)) {
+                m_impl->Move(*place);
+            }
+        }
+    }
+    // Named before showing: a hidden window hands the focus over as it is shown.
+    if (TControl* control = RememberedFocus()) FocusControl(*control);
+    m_impl->Show(state);
+    if (state != ShowState::MinimizedNoActivate) RestoreFocus();
+}
+
 void TForm::TabOrderChanged() {
     std::vector<ControlImpl*> sequence;
     for (TControl* control : TabSequence()) sequence.push_back(&control->Impl());
@@ -137,8 +204,8 @@ void TForm::Loaded() {
         return;
     }
     // The window font follows the screen's resolution first...
-    const int dpi = CurrentBackend().LogicalDpi();
-    if (dpi > 0 && m_pixelsPerInch > 0 && dpi != m_pixelsPerInch) {
+    const int dpi = ScreenDpi();
+    if (m_pixelsPerInch > 0 && dpi != m_pixelsPerInch) {
         TFont font = m_font;
         font.Height = ScaleValue(font.Height, dpi, m_pixelsPerInch);
         SetFont(font);
@@ -146,8 +213,9 @@ void TForm::Loaded() {
     // ...then everything else follows what "0" really measures in that font.
     int clientWidth = m_clientWidth;
     int clientHeight = m_clientHeight;
-    const int measured = m_impl->ZeroHeight(m_font);
-    const bool rescale = measured > 0 && m_textHeight > 0 && measured != m_textHeight;
+    const int measured = m_impl->MeasureZeroHeight(m_font);
+    if (measured <= 0) throw std::runtime_error("cannot measure the height of \"0\" in a font");
+    const bool rescale = m_textHeight > 0 && measured != m_textHeight;
     const auto scale = [&](int value) { return ScaleValue(value, measured, m_textHeight); };
     if (rescale) {
         clientWidth = scale(clientWidth);
@@ -231,13 +299,21 @@ void TApplication::Run() {
     bool failed = m_startFailed;
     if (!failed && m_mainForm != nullptr) {
         try {
-            CurrentBackend().Run(*m_mainForm, MainFormOnTaskBar);
+            Backend& backend = CurrentBackend();
+            m_mainForm->ShowAsMain(MainFormOnTaskBar, ShowStateFor(backend.StartupShowRequest()));
+            if (backend.RunLoop(*m_mainForm) == LoopEnd::Continues) {
+                return;  // the platform goes on delivering events to the forms
+            }
         } catch (...) {
             // A backend lets nothing escape; if one does, the loop did not run as it should.
             failed = true;
             HandleException(std::current_exception());
         }
     }
+    Finish(failed);
+}
+
+void TApplication::Finish(bool failed) {
     m_mainForm = nullptr;
     while (!m_forms.empty()) {
         m_forms.pop_back();
@@ -248,12 +324,23 @@ void TApplication::Run() {
     }
 }
 
+void TApplication::ShowErrorBox(std::u16string_view title, std::u16string_view message) noexcept {
+    try {
+        FormImpl* owner = m_mainForm != nullptr && m_mainForm->Impl().Visible()
+                              ? &m_mainForm->Impl()
+                              : nullptr;
+        CurrentBackend().ShowMessageBox(owner, title, message);
+    } catch (...) {
+        CurrentBackend().Beep();  // not even the box could be shown
+    }
+}
+
 void TApplication::HandleException(const std::exception& error) noexcept {
     try {
         // Messages are UTF-8; a stray byte must not hide the rest of the message.
         ShowExceptionBox(*this, Utf8ToUtf16(error.what(), OnMalformed::Replace));
     } catch (...) {
-        ShowLastResort();
+        ShowErrorBox(kFallbackTitle, kUnknownError);
     }
 }
 
@@ -269,7 +356,7 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
         try {
             ShowExceptionBox(*this, kUnknownError);
         } catch (...) {
-            ShowLastResort();
+            ShowErrorBox(kFallbackTitle, kUnknownError);
         }
     }
 }
@@ -291,6 +378,18 @@ std::u16string TitleFromFileName(std::u16string_view fileName) {
     const std::size_t first =
         fileName.size() > 1 && fileName[0] >= 0xD800 && fileName[0] < 0xDC00 ? 2 : 1;
     return std::u16string(fileName.substr(0, first)) + LocaleLowerCase(fileName.substr(first));
+}
+
+ShowState ShowStateFor(ShowRequest request) noexcept {
+    switch (request) {
+        case ShowRequest::Maximized:
+            return ShowState::Maximized;
+        case ShowRequest::MinimizedNoActivate:
+            return ShowState::MinimizedNoActivate;
+        default:
+            // The other minimising requests too: the window opens where the user can see it.
+            return ShowState::Normal;
+    }
 }
 
 std::u16string ExceptionBoxText(std::u16string_view message) {

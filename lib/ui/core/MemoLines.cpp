@@ -20,8 +20,10 @@ void RejectNul(std::u16string_view text, const char* what) {
     }
 }
 
-void ExpectLength(const MemoImpl& memo, std::size_t expected, const char* what) {
-    const std::size_t actual = memo.TextLength();
+constexpr char16_t kLineSeparator = u'\u2028';
+constexpr char16_t kParagraphSeparator = u'\u2029';
+
+void ExpectLength(std::size_t actual, std::size_t expected, const char* what) {
     if (actual != expected) {
         throw std::runtime_error(std::string("the text box did not take ") + what + ": it holds " +
                                  std::to_string(actual) + " characters, expected " +
@@ -29,7 +31,55 @@ void ExpectLength(const MemoImpl& memo, std::size_t expected, const char* what) 
     }
 }
 
+// The unit that stands for a break in the native text, as read.
+char16_t NativeBreak(LineBreakStorage storage) noexcept {
+    return storage == LineBreakStorage::Paragraphs ? kParagraphSeparator : u'\n';
+}
+
 }  // namespace
+
+std::u16string NormalizeLineBreaks(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            out += kLineBreak;
+        } else if (c == u'\n' || c == kLineSeparator || c == kParagraphSeparator) {
+            out += kLineBreak;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::u16string ToNativeBreaks(std::u16string_view text, LineBreakStorage storage) {
+    if (storage == LineBreakStorage::CrLf) return std::u16string(text);
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        out += text[i];  // every break is written as LF (a paragraph control makes it one)
+    }
+    return out;
+}
+
+void AppendPresented(std::u16string& out, std::u16string_view piece, LineBreakStorage storage) {
+    if (storage == LineBreakStorage::CrLf) {
+        out.append(piece);
+        return;
+    }
+    const char16_t native = NativeBreak(storage);
+    for (;;) {
+        const std::size_t at = piece.find(native);
+        out.append(piece.substr(0, at));
+        if (at == std::u16string_view::npos) return;
+        out.append(kLineBreak);
+        piece.remove_prefix(at + 1);
+    }
+}
 
 MemoLines::~MemoLines() {
     EventScope::Forget(*this);
@@ -38,12 +88,52 @@ MemoLines::~MemoLines() {
 template <class Visit>
 int MemoLines::Scan(Visit&& visit) const {
     // The control's text, then the rows held back for the end of the event.
-    return detail::FindInPieces([this](const TextReader& feed) { m_memo.ReadText(feed); }, m_held,
+    return detail::FindInPieces([this](const TextReader& feed) { ReadControl(feed); }, m_held,
                                 std::forward<Visit>(visit));
 }
 
 std::size_t MemoLines::Length() const {
-    return m_memo.TextLength() + m_held.size();
+    return ControlLength() + m_held.size();
+}
+
+std::size_t MemoLines::ControlLength() const {
+    const std::size_t native = m_memo.TextLength();
+    // A break is one unit natively and two presented.
+    return m_memo.Storage() == LineBreakStorage::CrLf ? native : native + m_memo.BreakCount();
+}
+
+void MemoLines::ReadControl(const TextReader& read) const {
+    const LineBreakStorage storage = m_memo.Storage();
+    if (storage == LineBreakStorage::CrLf) {
+        m_memo.ReadText(read);
+        return;
+    }
+    std::u16string presented;
+    m_memo.ReadText([&](std::u16string_view piece) {
+        presented.clear();
+        AppendPresented(presented, piece, storage);
+        return read(presented);
+    });
+}
+
+std::u16string MemoLines::ControlEnd(std::size_t count) const {
+    const LineBreakStorage storage = m_memo.Storage();
+    if (storage == LineBreakStorage::CrLf) return m_memo.TextEnd(count);
+    // Every native unit presents as one or more: `count` native units are enough.
+    std::u16string presented;
+    AppendPresented(presented, m_memo.TextEnd(count), storage);
+    return presented.substr(presented.size() - std::min(count, presented.size()));
+}
+
+void MemoLines::WriteControl(std::u16string_view text, const char* what) {
+    m_memo.SetText(ToNativeBreaks(text, m_memo.Storage()));
+    ExpectLength(ControlLength(), text.size(), what);
+}
+
+void MemoLines::AppendToControl(std::u16string_view text, const char* what) {
+    const std::size_t length = ControlLength();
+    m_memo.AppendText(ToNativeBreaks(text, m_memo.Storage()));
+    ExpectLength(ControlLength(), length + text.size(), what);
 }
 
 int MemoLines::Count() const {
@@ -98,8 +188,7 @@ void MemoLines::Clear() {
     // Rows still held would only be wiped with the rest.
     m_held.clear();
     EventScope::Forget(*this);
-    m_memo.SetText(u"");
-    ExpectLength(m_memo, 0, "the empty text");
+    WriteControl(u"", "the empty text");
     if (kept) {
         // An empty text has no line at all, whichever was looked for.
         m_lookup.Index = -1;
@@ -109,13 +198,15 @@ void MemoLines::Clear() {
     }
 }
 
-void MemoLines::Add(std::u16string_view line) {
-    RejectNul(line, "the line");
+void MemoLines::Add(std::u16string_view given) {
+    RejectNul(given, "the line");
+    const std::u16string normalized = NormalizeLineBreaks(given);
+    const std::u16string_view line = normalized;
     const bool hold = EventScope::Active();
     const std::size_t length = Length();
     // TextToAppend decides from how the text ends: its last two characters are enough.
     const std::u16string end =
-        m_held.empty() ? m_memo.TextEnd(kLineBreak.size())
+        m_held.empty() ? ControlEnd(kLineBreak.size())
                        : m_held.substr(m_held.size() - std::min(m_held.size(), kLineBreak.size()));
     const std::u16string insert = TextToAppend(end, line);
     const bool kept =
@@ -125,8 +216,7 @@ void MemoLines::Add(std::u16string_view line) {
         EventScope::Hold(*this);
         m_held += insert;
     } else {
-        m_memo.AppendText(insert);
-        ExpectLength(m_memo, length + insert.size(), "the new line");
+        AppendToControl(insert, "the new line");
     }
     if (kept) {
         // The lines above stay as they were and `line` is one more: the kept answer holds, or
@@ -144,10 +234,8 @@ void MemoLines::Complete() {
     if (m_held.empty()) return;
     const std::u16string rows = std::move(m_held);
     m_held.clear();
-    const std::size_t length = m_memo.TextLength();
     try {
-        m_memo.AppendText(rows);
-        ExpectLength(m_memo, length + rows.size(), "the new lines");
+        AppendToControl(rows, "the new lines");
     } catch (...) {
         Forget();
         throw;
@@ -157,7 +245,7 @@ void MemoLines::Complete() {
 std::u16string MemoLines::Text() const {
     std::u16string text;
     text.reserve(Length());
-    m_memo.ReadText([&](std::u16string_view piece) {
+    ReadControl([&](std::u16string_view piece) {
         text.append(piece);
         return true;
     });
@@ -169,8 +257,7 @@ void MemoLines::SetText(std::u16string_view text) {
     Forget();
     m_held.clear();
     EventScope::Forget(*this);
-    m_memo.SetText(text);
-    ExpectLength(m_memo, text.size(), "the text");
+    WriteControl(NormalizeLineBreaks(text), "the text");
 }
 
 }  // namespace ui

@@ -15,6 +15,10 @@ namespace ui {
 /// TStrings over a memo backend. Keeps no copy of the control's text: every answer is read
 /// from the control, so edits by the user show at once.
 ///
+/// Every backend's text is presented the same way: a line break is CR LF, however the native
+/// control stores it (MemoImpl::Storage), and a text given to the box has every kind of line
+/// break made CR LF first (NormalizeLineBreaks).
+///
 /// While an event is handled (EventScope), two things are kept for it:
 /// - the answer of IndexOf, carried over the lines this list appends itself; nothing else can
 ///   change the text meanwhile, and the next lookup then needs no new scan;
@@ -44,6 +48,14 @@ private:
     int Scan(Visit&& visit) const;
     // Length of the text as the list presents it: the control's and the held rows.
     std::size_t Length() const;
+    // The control's text as presented (CR LF breaks): its length, its pieces, its end.
+    std::size_t ControlLength() const;
+    void ReadControl(const TextReader& read) const;
+    std::u16string ControlEnd(std::size_t count) const;
+    // Replaces or extends the control's text (presented form in, native form to the control)
+    // and checks that it took all of it.
+    void WriteControl(std::u16string_view text, const char* what);
+    void AppendToControl(std::u16string_view text, const char* what);
     void Forget() const noexcept { m_lookup.Generation = 0; }
     // True when the kept lookup belongs to the event being handled.
     bool Kept() const noexcept;
@@ -61,5 +73,15 @@ private:
     };
     mutable Lookup m_lookup;
 };
+
+/// A text as a text box takes it in: every line break (CR LF, a lone CR or LF, U+2028 LINE
+/// SEPARATOR, U+2029 PARAGRAPH SEPARATOR) made CR LF, so what the user sees as a line is one.
+std::u16string NormalizeLineBreaks(std::u16string_view text);
+
+/// A normalised text with its CR LF breaks as `storage` writes them.
+std::u16string ToNativeBreaks(std::u16string_view text, LineBreakStorage storage);
+
+/// Appends the native `piece` to `out` with its breaks as CR LF.
+void AppendPresented(std::u16string& out, std::u16string_view piece, LineBreakStorage storage);
 
 }  // namespace ui

@@ -1,28 +1,27 @@
-// NullBackend.cpp: the headless backend: controls keep their state in memory, Run returns at
-// once, message boxes are recorded, resources come from ui_embed_resources.
+// NullBackend.cpp: the headless backend: controls keep their state in memory, the event loop
+// returns at once, message boxes are recorded, resources come from ui_embed_resources.
 //
 // What a backend implements (the list a new backend's author works through):
-// - controls: bounds, font (as chosen by the core), caption, focus; the tab sequence the core
-//   decides (here: recorded; the first control gets the focus when shown); Realize, when a
-//   native control is made (here: counted, with the changes that would follow it)
-// - text box: the text primitives of MemoImpl (here: a string); the line list is the core's
-// - show request and first placement: none here (no screen)
-// - button presses, resizes and the run hook delivered through DeliverEvent (the exception
-//   barrier), as an event loop would
-// - logical dpi and the height of "0" (settable rules), resources (the core's registry),
-//   the executable name, the error box (recorded)
+// - controls: bounds, font, caption, focus as the core sets them; Realize, when a native
+//   control is made (here: counted, with the changes that would follow it)
+// - text box: the text primitives of MemoImpl in its own storage (here: TextBox, a string);
+//   the line list, line breaks and the style rule are the core's
+// - form: caption, colour, client size (reported back through ClientResized), the height of
+//   "0" (a settable rule), outer size (client + a settable frame), move, show in a state
+// - raw events reported to the core (core/Input.h): keys, activations, resizes, focus, here
+//   through the driver functions of NullBackend.h
+// - screen, show request, logical dpi, resources (the core's registry), the executable name,
+//   the message box (recorded) and the error sound (counted)
 #include "ui/NullBackend.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
-#include "Backend.h"
 #include "Events.h"
 #include "ui/Layout.h"
 #include "ui/Resources.h"
 #include "ui/Strings.h"
-#include "ui/Text.h"
 
 namespace ui::null {
 
@@ -30,12 +29,21 @@ namespace {
 
 constexpr int kDefaultDpi = 96;
 constexpr std::u16string_view kDefaultExecutable = u"Application.exe";
+constexpr ScreenArea kDefaultScreen{1024, 768, 0, 0};
 
 struct Settings {
     int Dpi = kDefaultDpi;
     ZeroHeightRule ZeroHeight;
     std::u16string Executable{kDefaultExecutable};
+    std::optional<ScreenArea> Screen = kDefaultScreen;
+    TSize Frame;
+    ShowRequest Request = ShowRequest::None;
+    LoopEnd Loop = LoopEnd::Closed;
+    bool NoNativeWindow = false;
+    bool MessageBoxFails = false;
     std::vector<ShownError> Errors;
+    const FormImpl* LastOwner = nullptr;
+    int Beeps = 0;
     RunRecord Run;
     std::function<void(TForm&)> RunHook;
 };
@@ -49,81 +57,67 @@ Settings& State() {
 // every control, whatever the order of destruction at exit.
 const void* g_focused = nullptr;
 
-// What every native object holds; Native() reads it back.
+// What every native object records; Native() reads it back.
 class NativeState {
 public:
-    virtual ~NativeState() = default;
+    virtual ~NativeState() {
+        if (g_focused == this) g_focused = nullptr;
+    }
+    void Focus() noexcept { g_focused = this; }
+    bool HasFocus() const noexcept { return g_focused == this; }
+    void Note() {
+        if (Control.Realizations > 0) ++Control.ChangesAfterMade;
+    }
     NativeControl Control;
 };
 
 template <class Interface>
 class NullControl : public Interface, public NativeState {
 public:
-    ~NullControl() override {
-        if (g_focused == Identity()) {
-            g_focused = nullptr;
-        }
-    }
     void SetBounds(const TRect& bounds) override {
         Control.Bounds = bounds;
-        Changed();
+        Note();
     }
     void SetFont(const TFont& font) override {
         Control.Font = font;
-        Changed();
+        Note();
     }
-    void SetTabOrder(int order) override { Control.TabOrder = order; }
-    void SetFocus() override { g_focused = Identity(); }
-    bool Focused() const override { return g_focused == Identity(); }
+    void SetFocus() override { Focus(); }
+    bool Focused() const override { return HasFocus(); }
     void Realize() override { ++Control.Realizations; }
-
-protected:
-    // Counts what a native control made already would have to redo.
-    void Changed() {
-        if (Control.Realizations > 0) ++Control.ChangesAfterMade;
-    }
-
-private:
-    const void* Identity() const { return static_cast<const NativeState*>(this); }
 };
 
 class NullButton final : public NullControl<ButtonImpl> {
 public:
     void SetCaption(std::u16string_view caption) override {
         Control.Caption = caption;
-        Changed();
+        Note();
     }
 };
 
-class NullMemo final : public NullControl<MemoImpl> {
+class NullMemo final : public TextBox, public NativeState {
 public:
-    NullMemo() = default;
-
-    std::size_t TextLength() const override { return m_text.size(); }
-    void ReadText(const TextReader& read) const override {
-        if (!m_text.empty()) read(m_text);
+    void SetBounds(const TRect& bounds) override {
+        Control.Bounds = bounds;
+        Note();
     }
-    std::u16string TextEnd(std::size_t count) const override {
-        return m_text.substr(m_text.size() - std::min(count, m_text.size()));
+    void SetFont(const TFont& font) override {
+        Control.Font = font;
+        Note();
     }
-    void SetText(std::u16string_view text) override { m_text = text; }
-    void AppendText(std::u16string_view text) override { m_text += text; }
-    void SetScrollBars(TScrollStyle scrollBars) override {
-        Control.ScrollBars = scrollBars;
-        Changed();
+    void SetStyle(const MemoStyle& style) override {
+        TextBox::SetStyle(style);
+        Control.Style = style;
+        Note();
     }
-    void SetWordWrap(bool wordWrap) override {
-        Control.WordWrap = wordWrap;
-        Changed();
-    }
-
-private:
-    std::u16string m_text;
+    void SetFocus() override { Focus(); }
+    bool Focused() const override { return HasFocus(); }
+    void Realize() override { ++Control.Realizations; }
 };
 
 class NullForm final : public NullControl<FormImpl> {
 public:
-    explicit NullForm(TForm& form) : m_form(form) {}
+    explicit NullForm(TForm& form) : m_form(form), m_canShow(!State().NoNativeWindow) {}
 
     void SetCaption(std::u16string_view caption) override { Window.Caption = caption; }
     void SetColor(TColor color) override { Window.Color = color; }
@@ -131,27 +125,59 @@ public:
         NullControl::SetFont(font);
         Window.Font = font;
     }
-    void SetClientSize(int width, int height) override {
-        const bool changed = width != Window.ClientWidth || height != Window.ClientHeight;
-        Window.ClientWidth = width;
-        Window.ClientHeight = height;
-        if (changed) {
-            m_form.ClientResized(width, height);  // as a window reports its new size
-        }
-    }
-    int ZeroHeight(const TFont& font) override {
+    void SetClientSize(int width, int height) override { Take(width, height); }
+    int MeasureZeroHeight(const TFont& font) override {
         const ZeroHeightRule& rule = State().ZeroHeight;
         return rule ? rule(font) : DefaultZeroHeight(font);
     }
-    void SetTabSequence(std::span<ControlImpl* const> /*sequence*/) override {
-        // Tab is never pressed here; the first in the sequence gets the focus in Run.
+    void SetTabSequence(std::span<ControlImpl* const> /*sequence*/) override {}
+    bool CanShow() const noexcept override { return m_canShow; }
+    void SetMain(bool onTaskBar) override {
+        Window.Main = true;
+        Window.OnTaskBar = onTaskBar;
     }
+    TSize OuterSize() const override {
+        return {Window.ClientWidth + State().Frame.Width,
+                Window.ClientHeight + State().Frame.Height};
+    }
+    void Move(TPoint position) override { Window.Position = position; }
+    void Show(ShowState state) override {
+        Window.Shown = state;
+        ++Window.Shows;
+    }
+    bool Visible() const noexcept override { return Window.Shown.has_value(); }
+
+    // The window takes a size, then tells the form, as a window reports its new size.
+    void Take(int width, int height) {
+        const bool changed = width != Window.ClientWidth || height != Window.ClientHeight;
+        Window.ClientWidth = width;
+        Window.ClientHeight = height;
+        if (changed) ui::ClientResized(m_form, width, height);
+    }
+    void Hide() { Window.Shown.reset(); }
 
     NativeForm Window;
 
 private:
     TForm& m_form;
+    bool m_canShow;
 };
+
+const NativeState& StateOf(const ControlImpl& impl) {
+    const auto* state = dynamic_cast<const NativeState*>(&impl);
+    if (state == nullptr) {
+        throw std::logic_error("ui::null::Native: not a control of the headless backend");
+    }
+    return *state;
+}
+
+NullForm& WindowOf(const TForm& form) {
+    auto* window = dynamic_cast<NullForm*>(&form.Impl());
+    if (window == nullptr) {
+        throw std::logic_error("ui::null: not a form of the headless backend");
+    }
+    return *window;
+}
 
 class NullBackend final : public Backend {
 public:
@@ -167,55 +193,116 @@ public:
     }
 
     int LogicalDpi() override { return State().Dpi; }
+    std::optional<ScreenArea> PrimaryScreen() override { return State().Screen; }
+    ShowRequest StartupShowRequest() override { return State().Request; }
 
-    std::string LoadResource(std::u16string_view name) override {
-        const std::optional<std::string_view> found = FindResource(name);
-        if (!found) {
-            throw std::runtime_error("resource '" + Utf16ToUtf8(name, OnMalformed::Replace) +
-                                     "' not found");
-        }
+    std::optional<std::string> FindResource(std::u16string_view name) override {
+        const std::optional<std::string_view> found = ui::FindResource(name);
+        if (!found) return std::nullopt;
         return std::string(*found);
     }
 
     std::u16string ExecutableName() override { return State().Executable; }
 
-    void Run(TForm& mainForm, bool mainFormOnTaskBar) override {
+    LoopEnd RunLoop(TForm& mainForm) override {
         RunRecord& record = State().Run;
         ++record.Count;
-        record.MainFormOnTaskBar = mainFormOnTaskBar;
+        record.MainFormOnTaskBar = WindowOf(mainForm).Window.OnTaskBar;
         record.MainFormName = mainForm.Name();
         record.FocusedControl.clear();
-        if (TControl* first = mainForm.FirstInTabOrder()) {
-            first->SetFocus();
-        }
-        for (const auto& control : mainForm.Controls()) {
-            if (control->Focused()) {
-                record.FocusedControl = control->Name();
-            }
+        if (const TControl* focused = FocusedControl(mainForm)) {
+            record.FocusedControl = focused->Name();
         }
         if (const auto hook = State().RunHook) {
             DeliverEvent(mainForm.Application(), [&] { hook(mainForm); });
         }
+        if (State().Loop == LoopEnd::Closed) WindowOf(mainForm).Hide();  // the user closed it
+        return State().Loop;
     }
 
-    void ShowError(std::u16string_view title, std::u16string_view message) noexcept override {
-        try {
-            State().Errors.push_back({std::u16string(title), std::u16string(message)});
-        } catch (...) {
-            // Recording is best effort, as a message box that cannot be shown.
-        }
+    void ShowMessageBox(FormImpl* owner, std::u16string_view title,
+                        std::u16string_view message) override {
+        if (State().MessageBoxFails) throw std::runtime_error("no message box");
+        State().Errors.push_back({std::u16string(title), std::u16string(message)});
+        State().LastOwner = owner;
     }
+
+    void Beep() noexcept override { ++State().Beeps; }
 };
 
-const NativeState& StateOf(const ControlImpl& impl) {
-    const auto* state = dynamic_cast<const NativeState*>(&impl);
-    if (state == nullptr) {
-        throw std::logic_error("ui::null::Native: not a control of the headless backend");
-    }
-    return *state;
+}  // namespace
+
+// ---- TextBox
+
+std::size_t TextBox::BreakCount() const {
+    if (m_options.Storage == LineBreakStorage::CrLf) return 0;
+    const char16_t mark = m_options.Storage == LineBreakStorage::Paragraphs ? u'\u2029' : u'\n';
+    return static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), mark));
 }
 
-}  // namespace
+void TextBox::ReadText(const TextReader& read) const {
+    ++Reads;
+    const std::u16string_view text = m_text;
+    std::u16string piece;
+    const std::size_t size = m_options.PieceSize > 0 ? m_options.PieceSize : text.size();
+    for (std::size_t at = 0; at < text.size(); at += size) {
+        piece.assign(text.substr(at, size));
+        if (m_options.Storage == LineBreakStorage::Paragraphs) {
+            // Written as LF, read as the paragraph separator, as a paragraph control does.
+            std::replace(piece.begin(), piece.end(), u'\n', u'\u2029');
+        }
+        if (!read(piece)) return;
+    }
+}
+
+std::u16string TextBox::TextEnd(std::size_t count) const {
+    std::u16string end = m_text.substr(m_text.size() - std::min(count, m_text.size()));
+    if (m_options.Storage == LineBreakStorage::Paragraphs) {
+        std::replace(end.begin(), end.end(), u'\n', u'\u2029');
+    }
+    return end;
+}
+
+void TextBox::SetText(std::u16string_view text) {
+    ++Sets;
+    m_text = text;
+    m_caret = 0;
+    m_undo.clear();  // a new text starts a new history, as native controls do
+}
+
+void TextBox::AppendText(std::u16string_view text) {
+    ++Appends;
+    if (OnAppend) OnAppend();
+    if (LoseAppends) return;
+    m_text += text;
+    m_caret = m_text.size();  // no undo step
+}
+
+void TextBox::SetStyle(const MemoStyle& style) {
+    m_style = style;
+}
+
+void TextBox::SetBounds(const TRect& /*bounds*/) {}
+
+void TextBox::SetFont(const TFont& /*font*/) {}
+
+void TextBox::UserInsert(std::u16string_view text) {
+    m_text.insert(m_caret, text);
+    m_undo.push_back({m_caret, text.size()});
+    m_caret += text.size();
+}
+
+bool TextBox::UserUndo() {
+    if (m_undo.empty()) return false;
+    const Step step = m_undo.back();
+    m_undo.pop_back();
+    // Appends only ever add behind every step: the step's place is still where it was.
+    m_text.erase(step.Position, step.Length);
+    m_caret = step.Position;
+    return true;
+}
+
+// ---- settings and records
 
 void SetLogicalDpi(int dpi) {
     State().Dpi = dpi;
@@ -240,8 +327,40 @@ void SetExecutableName(std::u16string_view name) {
     State().Executable = name;
 }
 
+void SetScreen(std::optional<ScreenArea> screen) {
+    State().Screen = screen;
+}
+
+void SetFrame(TSize frame) {
+    State().Frame = frame;
+}
+
+void SetStartupShowRequest(ShowRequest request) {
+    State().Request = request;
+}
+
+void SetLoopEnd(LoopEnd end) {
+    State().Loop = end;
+}
+
+void SetNoNativeWindow(bool none) {
+    State().NoNativeWindow = none;
+}
+
+void SetMessageBoxFails(bool fails) {
+    State().MessageBoxFails = fails;
+}
+
 const std::vector<ShownError>& ShownErrors() {
     return State().Errors;
+}
+
+const FormImpl* LastErrorOwner() {
+    return State().LastOwner;
+}
+
+int Beeps() {
+    return State().Beeps;
 }
 
 const RunRecord& LastRun() {
@@ -260,18 +379,67 @@ void RegisterResource(std::u16string_view name, std::string_view bytes) {
     ui::RegisterResource(name, bytes);
 }
 
+// ---- the user
+
+TControl* FocusedControl(const TForm& form) {
+    for (const auto& control : form.Controls()) {
+        if (StateOf(control->Impl()).HasFocus()) return control.get();
+    }
+    return nullptr;
+}
+
 void Press(TButton& button) {
-    DeliverEvent(button.Parent().Application(), [&] { button.Click(); });
+    // A click focuses the button first, as the platforms do.
+    dynamic_cast<NativeState&>(button.Impl()).Focus();
+    FocusEntered(button);
+    ButtonActivated(button);
+}
+
+void SendKey(TForm& form, Key key, KeyModifiers modifiers) {
+    TControl* focused = FocusedControl(form);
+    if (focused == nullptr) return;
+    auto* memo = dynamic_cast<TMemo*>(focused);
+    switch (KeyPressed(*focused, key, modifiers)) {
+        case KeyAnswer::Consumed:
+            return;
+        case KeyAnswer::LineBreak:
+            if (memo != nullptr) {
+                TextBox& box = NativeTextBox(*memo);
+                box.UserInsert(box.Storage() == LineBreakStorage::CrLf ? u"\r\n" : u"\n");
+            }
+            return;
+        case KeyAnswer::Native:
+            break;
+    }
+    // What the native controls do with the keys the core leaves them.
+    if (auto* button = dynamic_cast<TButton*>(focused); button != nullptr && key == Key::Space) {
+        ButtonActivated(*button);
+    } else if (memo != nullptr && key == Key::Space) {
+        NativeTextBox(*memo).UserInsert(u" ");
+    } else if (memo != nullptr && key == Key::Tab && (modifiers & kCtrl) != 0) {
+        NativeTextBox(*memo).UserInsert(u"\t");
+    }
+}
+
+void Type(TForm& form, std::u16string_view text) {
+    if (auto* memo = dynamic_cast<TMemo*>(FocusedControl(form))) {
+        NativeTextBox(*memo).UserInsert(text);
+    }
+}
+
+void Undo(TForm& form) {
+    if (auto* memo = dynamic_cast<TMemo*>(FocusedControl(form))) {
+        NativeTextBox(*memo).UserUndo();
+    }
 }
 
 void Resize(TForm& form, int width, int height) {
-    DeliverEvent(form.Application(), [&] {
-        // The window takes the size, then tells the form.
-        auto& window = dynamic_cast<NullForm&>(form.Impl());
-        window.Window.ClientWidth = width;
-        window.Window.ClientHeight = height;
-        form.ClientResized(width, height);
-    });
+    WindowOf(form).Take(width, height);
+}
+
+void Activate(TForm& form) {
+    g_focused = nullptr;  // the focus was elsewhere
+    FormActivated(form);
 }
 
 NativeControl Native(const TControl& control) {
@@ -280,12 +448,14 @@ NativeControl Native(const TControl& control) {
     return native;
 }
 
+TextBox& NativeTextBox(const TMemo& memo) {
+    auto* box = dynamic_cast<TextBox*>(&memo.Impl());
+    if (box == nullptr) throw std::logic_error("ui::null: not a text box of the headless backend");
+    return *box;
+}
+
 NativeForm Native(const TForm& form) {
-    const auto* window = dynamic_cast<const NullForm*>(&form.Impl());
-    if (window == nullptr) {
-        throw std::logic_error("ui::null::Native: not a form of the headless backend");
-    }
-    return window->Window;
+    return WindowOf(form).Window;
 }
 
 }  // namespace ui::null

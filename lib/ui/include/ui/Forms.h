@@ -12,6 +12,9 @@
 
 namespace ui {
 
+enum class ShowState : std::uint8_t;
+enum class ShowRequest : std::uint8_t;
+
 /// A top-level window. Owns its child controls; derived classes observe them through fields
 /// that the form reader sets (see FormReader.h).
 class TForm : public TObject {
@@ -60,6 +63,19 @@ public:
     std::vector<TControl*> TabSequence() const;
     /// The control that gets the focus first: the first of TabSequence.
     TControl* FirstInTabOrder() const;
+    /// The control after (or before) `control` in TabSequence, round the end.
+    TControl* NextInTabOrder(const TControl& control, bool forward) const;
+
+    /// Gives `control` the keyboard focus and remembers it as the form's focused control.
+    void FocusControl(TControl& control);
+    /// The control that had the focus last; the first in tab order until one had it.
+    TControl* RememberedFocus() const;
+    /// Puts the focus back on RememberedFocus (every way back to the window ends here).
+    void RestoreFocus();
+    /// The program's main window shown for the first time, or again: placed by Position the
+    /// first time only (later showings keep their place), the focus on RememberedFocus, in
+    /// `state`. Throws when the platform has no window to show.
+    void ShowAsMain(bool onTaskBar, ShowState state);
 
     /// Called before the stored properties are read: until Loaded, controls get no native
     /// object, so each is created once with every property in place.
@@ -68,14 +84,17 @@ public:
     /// Called once all stored properties are read: scales to the screen, lays out children and
     /// has the backend create their native objects.
     void Loaded();
-    /// Called by the backend when the client area changed size: re-applies Align and Anchors.
+    /// The client area changed size (ui::ClientResized reports it): re-applies Align and Anchors.
     void ClientResized(int width, int height);
 
     FormImpl& Impl() const noexcept { return *m_impl; }
 
 private:
     friend class TControl;
+    friend void FocusEntered(TControl& control) noexcept;
     void ArrangeControls();
+    // A control is going away: it is forgotten as the remembered focus.
+    void ControlGone(const TControl& control) noexcept;
     // Hands the backend the client size (at once, or when loaded) and lays out the children.
     void ClientSizeChanged();
     // Ends loading: the backend makes the native controls.
@@ -101,6 +120,8 @@ private:
     bool m_oldCreateOrder = false;
     bool m_loading = false;
     bool m_loaded = false;
+    bool m_placed = false;  // first placement done: later showings keep the place
+    TControl* m_focused = nullptr;  // observes one of m_controls
 };
 
 /// The application object: owns the forms, runs the event loop, shows escaped exceptions.
@@ -142,10 +163,16 @@ public:
     void HandleException(std::exception_ptr error) noexcept;
     /// The executable's file name up to its first '.', lower case after the first character.
     std::u16string Title() const;
+    /// Shows `message` in the program's error box: captioned `title`, modal to the main form
+    /// while it is shown, else to the whole program; the error sound where no box can be
+    /// shown. Never throws.
+    void ShowErrorBox(std::u16string_view title, std::u16string_view message) noexcept;
 
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
     void StartFailed(std::exception_ptr error) noexcept;
+    // Destroys the forms and releases the platform; a failed start ends the process.
+    void Finish(bool failed);
 
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm* m_mainForm = nullptr;
@@ -154,6 +181,10 @@ private:
 
 /// The program's application object.
 extern TApplication* const Application;
+
+/// The window state for the show request a process was started with: maximised and minimised
+/// without activation are kept, every other request opens the window normally.
+ShowState ShowStateFor(ShowRequest request) noexcept;
 
 /// The caption rule for a file name: "FormatProbe.exe" -> "Formatprobe".
 std::u16string TitleFromFileName(std::u16string_view fileName);

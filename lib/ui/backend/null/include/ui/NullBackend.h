@@ -1,19 +1,24 @@
 // NullBackend.h: the hooks of the headless backend for tests and tools: the screen it pretends
-// to have, the message boxes it was asked to show, its embedded resources, events delivered as
-// the event loop would, and a look at what its "native" controls hold.
+// to have, the message boxes it was asked to show, its embedded resources, the user's input
+// reported to the core as a platform would, and a look at what its "native" objects hold.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Backend.h"
+#include "Input.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
+#include "ui/Layout.h"
 
 namespace ui::null {
 
-/// Logical pixels per inch reported to the core (default 96).
+/// Logical pixels per inch reported to the core (default 96; 0: the platform cannot tell).
 void SetLogicalDpi(int dpi);
 
 /// How tall "0" is in a font, in pixels; the core scales a form by it at load.
@@ -26,6 +31,21 @@ int DefaultZeroHeight(const TFont& font);
 /// The executable's file name reported to the core (default "Application.exe").
 void SetExecutableName(std::u16string_view name);
 
+/// The primary screen reported to the core (default 1024 x 768 at the desktop's corner); empty:
+/// no screen.
+void SetScreen(std::optional<ScreenArea> screen);
+/// The frame around a window's client area: outer size = client size + frame (default none).
+void SetFrame(TSize frame);
+/// The show request the "process" was started with (default none).
+void SetStartupShowRequest(ShowRequest request);
+/// Whether the event loop blocks until the main form closes (default: it returns at once, as
+/// if the user had closed it) or returns at once leaving the forms open (a browser's loop).
+void SetLoopEnd(LoopEnd end);
+/// Forms created from now on have no native window that could be shown.
+void SetNoNativeWindow(bool none);
+/// Message boxes fail to show (the core then sounds the error sound).
+void SetMessageBoxFails(bool fails);
+
 /// A message box the core asked for.
 struct ShownError {
     std::u16string Title;
@@ -33,18 +53,22 @@ struct ShownError {
     bool operator==(const ShownError&) const = default;
 };
 const std::vector<ShownError>& ShownErrors();
+/// The window the last box was modal to (nullptr: the whole program).
+const FormImpl* LastErrorOwner();
+/// Error sounds made where no box could be shown.
+int Beeps();
 
-/// What the last Backend::Run saw.
+/// What the last RunLoop saw.
 struct RunRecord {
-    int Count = 0;  ///< calls of Run since Reset
+    int Count = 0;  ///< calls of RunLoop since Reset
     bool MainFormOnTaskBar = false;
     std::u16string MainFormName;
     std::u16string FocusedControl;  ///< name of the control holding the focus once shown
 };
 const RunRecord& LastRun();
 
-/// Called by Run with the main form while "the event loop runs" (it then returns at once);
-/// an exception escaping it goes to HandleException, as one escaping a handler would.
+/// Called by RunLoop with the main form while "the event loop runs"; an exception escaping it
+/// goes to HandleException, as one escaping a handler would.
 void SetRunHook(std::function<void(TForm& mainForm)> hook);
 
 /// Restores the defaults above and forgets the records. Resources stay registered.
@@ -54,25 +78,95 @@ void Reset();
 /// replaces an earlier one. The same as ui::RegisterResource (ui/Resources.h).
 void RegisterResource(std::u16string_view name, std::string_view bytes);
 
-/// A press of `button` delivered as the event loop delivers it: Click, with an escaping
-/// exception handed to the application's HandleException.
+// ---- The user, as a platform reports them to the core.
+
+/// A mouse click on `button`: it takes the focus and is activated.
 void Press(TButton& button);
-/// The user resizing the client area of `form` to `width` x `height`, delivered the same way.
+/// A key pressed while the control holding the focus in `form` has it: reported to the core,
+/// and what the core leaves to the native control done as such a control does it (Space
+/// activates a button; a line break or typing goes into a text box at its caret).
+void SendKey(TForm& form, Key key, KeyModifiers modifiers = 0);
+/// Characters typed into the focused text box at its caret (one undo step).
+void Type(TForm& form, std::u16string_view text);
+/// Undoes the focused text box's last undo step (Ctrl+Z).
+void Undo(TForm& form);
+/// The user resizing the client area of `form` to `width` x `height`.
 void Resize(TForm& form, int width, int height);
+/// The window becoming active again (restored, clicked), after focus went elsewhere.
+void Activate(TForm& form);
+/// The control holding the focus in `form`, as the platform has it; nullptr when none.
+TControl* FocusedControl(const TForm& form);
+
+/// A multi-line text box in memory: the null backend's, and a fake for tests of the line list.
+/// Holds its text with the breaks of its storage, reads it out in pieces of a given size,
+/// counts what it is asked, keeps a caret and the user's undo steps.
+class TextBox : public MemoImpl {
+public:
+    struct Options {
+        LineBreakStorage Storage = LineBreakStorage::CrLf;
+        std::size_t PieceSize = 0;  ///< 0: the whole text as one piece
+    };
+    TextBox() = default;
+    explicit TextBox(Options options, std::u16string text = {})
+        : m_options(options), m_text(std::move(text)) {}
+
+    LineBreakStorage Storage() const noexcept override { return m_options.Storage; }
+    std::size_t TextLength() const override { return m_text.size(); }
+    std::size_t BreakCount() const override;
+    void ReadText(const TextReader& read) const override;
+    std::u16string TextEnd(std::size_t count) const override;
+    void SetText(std::u16string_view text) override;
+    void AppendText(std::u16string_view text) override;
+    void SetStyle(const MemoStyle& style) override;
+    void SetBounds(const TRect& bounds) override;
+    void SetFont(const TFont& font) override;
+    void SetFocus() override {}
+    bool Focused() const override { return false; }
+
+    /// The user typing at the caret; one undo step.
+    void UserInsert(std::u16string_view text);
+    /// Takes the last undo step back; false when there is none.
+    bool UserUndo();
+
+    const std::u16string& NativeText() const noexcept { return m_text; }
+    const MemoStyle& Style() const noexcept { return m_style; }
+    std::size_t Caret() const noexcept { return m_caret; }
+    void SetCaret(std::size_t caret) noexcept { m_caret = std::min(caret, m_text.size()); }
+    std::size_t UndoSteps() const noexcept { return m_undo.size(); }
+
+    mutable int Reads = 0;
+    int Sets = 0;
+    int Appends = 0;
+    /// The control loses what it is given to append (a failing native control).
+    bool LoseAppends = false;
+    /// Called at every append, before the text changes.
+    std::function<void()> OnAppend;
+
+private:
+    struct Step {
+        std::size_t Position;
+        std::size_t Length;
+    };
+    Options m_options;
+    std::u16string m_text;
+    std::size_t m_caret = 0;
+    std::vector<Step> m_undo;
+    MemoStyle m_style;
+};
 
 /// What the backend object behind a control was told last.
 struct NativeControl {
     TRect Bounds;
     TFont Font;
-    int TabOrder = -1;
-    std::u16string Caption;                          ///< buttons
-    TScrollStyle ScrollBars = TScrollStyle::ssNone;  ///< memos
-    bool WordWrap = false;                           ///< memos
+    std::u16string Caption;  ///< buttons
+    MemoStyle Style;         ///< text boxes
     bool HasFocus = false;
     int Realizations = 0;      ///< Realize calls: a native control would be made at the first
     int ChangesAfterMade = 0;  ///< bounds, font, caption or styles set again after that
 };
 NativeControl Native(const TControl& control);
+/// The text box behind `memo`.
+TextBox& NativeTextBox(const TMemo& memo);
 
 /// What the backend object behind a form was told last.
 struct NativeForm {
@@ -81,6 +175,11 @@ struct NativeForm {
     TFont Font;
     int ClientWidth = 0;
     int ClientHeight = 0;
+    std::optional<TPoint> Position;  ///< outer top-left, once moved
+    std::optional<ShowState> Shown;  ///< the state last shown in
+    bool Main = false;
+    bool OnTaskBar = false;
+    int Shows = 0;
 };
 NativeForm Native(const TForm& form);
 

@@ -1,0 +1,99 @@
+// Input.cpp: the key map, focus moves and the other entry points a backend reports events to.
+#include "Input.h"
+
+#include "Backend.h"
+#include "Events.h"
+
+namespace ui {
+namespace {
+
+bool IsButton(const TControl& control) noexcept {
+    return dynamic_cast<const TButton*>(&control) != nullptr;
+}
+
+bool IsTextBox(const TControl& control) noexcept {
+    return dynamic_cast<const TMemo*>(&control) != nullptr;
+}
+
+}  // namespace
+
+KeyAction KeyActionFor(const TControl& control, Key key, KeyModifiers modifiers) noexcept {
+    const bool shift = (modifiers & kShift) != 0;
+    const bool ctrl = (modifiers & kCtrl) != 0;
+    const bool alt = (modifiers & kAlt) != 0;
+    switch (key) {
+        case Key::Tab:
+            // Ctrl+Tab and Alt+Tab are the platform's (window switching, a tab character).
+            if (ctrl || alt) return KeyAction::Native;
+            return shift ? KeyAction::FocusPrevious : KeyAction::FocusNext;
+        case Key::Escape:
+            return KeyAction::Ignore;  // there is no Cancel button to press
+        case Key::Enter:
+            if (IsButton(control)) {
+                return shift || ctrl || alt ? KeyAction::Ignore : KeyAction::Press;
+            }
+            if (IsTextBox(control)) {
+                // Shift+Enter would be a line separator inside the line on some platforms:
+                // every Enter the text box takes is the same plain break.
+                return alt ? KeyAction::Ignore : KeyAction::LineBreak;
+            }
+            return KeyAction::Native;
+        case Key::Space:
+            // A button presses itself on Space, on the key's release as platforms do.
+        case Key::Other:
+            break;
+    }
+    return KeyAction::Native;
+}
+
+KeyAnswer KeyPressed(TControl& control, Key key, KeyModifiers modifiers) noexcept {
+    KeyAnswer answer = KeyAnswer::Consumed;
+    DeliverEvent(control.Parent().Application(), [&] {
+        const KeyAction action = KeyActionFor(control, key, modifiers);
+        switch (action) {
+            case KeyAction::Native:
+                answer = KeyAnswer::Native;
+                break;
+            case KeyAction::LineBreak:
+                answer = KeyAnswer::LineBreak;
+                break;
+            case KeyAction::Press:
+                // The handler may change the form: nothing of `control` is read after it.
+                static_cast<TButton&>(control).Click();
+                break;
+            case KeyAction::FocusNext:
+            case KeyAction::FocusPrevious: {
+                const bool forward = action == KeyAction::FocusNext;
+                if (TControl* next = control.Parent().NextInTabOrder(control, forward)) {
+                    control.Parent().FocusControl(*next);
+                }
+                break;
+            }
+            case KeyAction::Ignore:
+                break;
+        }
+    });
+    return answer;
+}
+
+void ButtonActivated(TButton& button) noexcept {
+    DeliverEvent(button.Parent().Application(), [&button] { button.Click(); });
+}
+
+void ClientResized(TForm& form, int width, int height) noexcept {
+    DeliverEvent(form.Application(), [&] { form.ClientResized(width, height); });
+}
+
+void FocusEntered(TControl& control) noexcept {
+    control.Parent().m_focused = &control;
+}
+
+void FormActivated(TForm& form) noexcept {
+    DeliverEvent(form.Application(), [&form] { form.RestoreFocus(); });
+}
+
+bool CloseRequested(TForm& /*form*/) noexcept {
+    return true;  // nothing to save and no handler to ask
+}
+
+}  // namespace ui

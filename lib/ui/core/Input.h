@@ -1,0 +1,61 @@
+// Input.h: the core's entry points for what the user and the platform do, and the key map.
+// A backend reports raw events here; each entry point runs inside the exception barrier
+// (DeliverEvent), decides what the event means and answers what the backend must still do.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/Controls.h"
+#include "ui/Forms.h"
+
+namespace ui {
+
+/// The keys whose meaning the core decides; every other key is the native control's.
+enum class Key : std::uint8_t { Enter, Space, Escape, Tab, Other };
+
+enum KeyModifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
+using KeyModifiers = std::uint8_t;
+
+/// What a key means where it was pressed.
+enum class KeyAction : std::uint8_t {
+    Native,         ///< the native control's own (typing, Space on a button, arrows)
+    Press,          ///< presses the focused button
+    LineBreak,      ///< a plain line break in the text box, whatever modifiers were held
+    FocusNext,      ///< the focus moves to the next control in tab order
+    FocusPrevious,  ///< ... or to the previous one
+    Ignore,         ///< nothing happens
+};
+
+/// The key map: Enter without Shift, Ctrl or Alt presses a focused button and does nothing
+/// with them; in a text box Enter, Shift+Enter and Ctrl+Enter break the line; Tab and
+/// Shift+Tab move the focus from any control; Escape does nothing.
+KeyAction KeyActionFor(const TControl& control, Key key, KeyModifiers modifiers) noexcept;
+
+/// What the backend does with a key once the core has seen it.
+enum class KeyAnswer : std::uint8_t {
+    Native,     ///< hand the key to the native control as it came
+    LineBreak,  ///< have the native control insert a plain line break (Enter without modifiers)
+    Consumed,   ///< drop the key: the core did what it means, or it means nothing
+};
+
+/// A key pressed while `control` has the focus. Presses and focus moves happen here.
+KeyAnswer KeyPressed(TControl& control, Key key, KeyModifiers modifiers) noexcept;
+
+/// The platform activated `button` (mouse click, Space, an accessibility action).
+void ButtonActivated(TButton& button) noexcept;
+
+/// The client area of `form` has a new size (the platform's, or the one asked for).
+void ClientResized(TForm& form, int width, int height) noexcept;
+
+/// `control` got the keyboard focus, whichever way; the form remembers it.
+void FocusEntered(TControl& control) noexcept;
+
+/// `form` became the active window again (shown, restored, clicked): the focus goes back to
+/// the control that had it last, or to the first in tab order.
+void FormActivated(TForm& form) noexcept;
+
+/// The user asks to close `form` (close box, Alt+F4, the system menu, the session ending);
+/// true: the backend closes it.
+bool CloseRequested(TForm& form) noexcept;
+
+}  // namespace ui

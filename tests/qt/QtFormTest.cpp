@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "MessageBoxReader.h"
 #include "QtFonts.h"
 #include "Unit1.h"
 #include "ui/Controls.h"
@@ -59,26 +61,16 @@ ui::TFont Font(std::u16string name, int height, ui::TFontCharset charset) {
     return font;
 }
 
-struct ShownBox {
-    std::u16string Title;
-    std::u16string Message;
-};
-
 }  // namespace
 
 class QtFormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        m_boxes.clear();
-        ui::qt::SetErrorSink([this](std::u16string_view title, std::u16string_view message) {
-            m_boxes.push_back({std::u16string(title), std::u16string(message)});
-        });
-    }
+    void init() { m_boxes = std::make_unique<qttest::MessageBoxReader>(); }
     void cleanup() {
         m_form.reset();
-        ui::qt::SetErrorSink(nullptr);
+        m_boxes.reset();
     }
 
     void opensAsDescribed() {
@@ -126,7 +118,7 @@ private slots:
         QFETCH(int, zeroHeight);
         QCOMPARE(QFontInfo(ui::qt::FontFor(font)).family(), family);
         ui::TForm form(*ui::Application);
-        QCOMPARE(form.Impl().ZeroHeight(font), zeroHeight);
+        QCOMPARE(form.Impl().MeasureZeroHeight(font), zeroHeight);
     }
 
     // Fixed pitch is what the characters of a table measure, not what fontconfig's spacing
@@ -162,7 +154,7 @@ private slots:
         const ui::FontMatch match = matcher.Match(
             {face.toStdU16String(), static_cast<ui::TFontCharset>(charset), anyFixed});
         QCOMPARE(ToQ(match.Face), got);
-        QCOMPARE(match.FixedPitch, fixedPitch);
+        QCOMPARE(ui::IsFixedPitch(match), fixedPitch);
         QCOMPARE(match.CoversCharset, coversCharset);
     }
 
@@ -326,12 +318,16 @@ private slots:
                 QTimer::singleShot(0, &window, [&] { window.close(); });
             });
         });
-        ui::CurrentBackend().Run(form, true);
+        RunAsMain(form);
 
-        QCOMPARE(int(m_boxes.size()), 2);
-        for (const ShownBox& box : m_boxes) {
-            QCOMPARE(ToQ(box.Title), QStringLiteral("Qtformtest"));
-            QCOMPARE(ToQ(box.Message), QStringLiteral("Probe failure."));
+        QCOMPARE(int(m_boxes->Boxes().size()), 2);
+        for (const qttest::ShownBox& box : m_boxes->Boxes()) {
+            QCOMPARE(box.Title, QStringLiteral("Qtformtest"));
+            QCOMPARE(box.Text, QStringLiteral("Probe failure."));
+            QCOMPARE(box.Icon, QMessageBox::Critical);
+            QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(box.Modality, Qt::ApplicationModal);
+            QCOMPARE(box.Owner.data(), nullptr);  // not the program's main form
         }
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(shownAt, screen.topLeft() +
@@ -343,7 +339,7 @@ private slots:
             shownAt = window.pos();
             window.close();
         });
-        ui::CurrentBackend().Run(form, true);
+        RunAsMain(form);
         QCOMPARE(shownAt, screen.topLeft() + QPoint((screen.width() - 314) / 2 + 40,
                                                     (screen.height() - 168) / 2 + 30));
     }
@@ -358,9 +354,9 @@ private slots:
         application.CreateForm(form);
         ui::RegisterResource(u"TFORM1", original);
         QCOMPARE(form, nullptr);
-        QCOMPARE(int(m_boxes.size()), 1);
-        QCOMPARE(ToQ(m_boxes[0].Title), QStringLiteral("Qtformtest"));
-        QCOMPARE(ToQ(m_boxes[0].Message),
+        QCOMPARE(int(m_boxes->Boxes().size()), 1);
+        QCOMPARE(m_boxes->Boxes()[0].Title, QStringLiteral("Qtformtest"));
+        QCOMPARE(m_boxes->Boxes()[0].Text,
                  QStringLiteral("TFORM1:2:13: 'Caption' expects a string, found number 5."));
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
@@ -390,6 +386,12 @@ private slots:
     }
 
 private:
+    // What TApplication::Run does with its main form: shown by the core, then the loop.
+    static void RunAsMain(ui::TForm& form) {
+        form.ShowAsMain(true, ui::ShowState::Normal);
+        ui::CurrentBackend().RunLoop(form);
+    }
+
     TForm1& LoadForm1() {
         auto form = std::make_unique<TForm1>(*ui::Application);
         TForm1& loaded = *form;
@@ -408,7 +410,7 @@ private:
     }
 
     std::unique_ptr<ui::TForm> m_form;
-    std::vector<ShownBox> m_boxes;
+    std::unique_ptr<qttest::MessageBoxReader> m_boxes;
 };
 
 QTEST_MAIN(QtFormTest)

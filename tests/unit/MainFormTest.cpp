@@ -105,14 +105,12 @@ TEST_F(MainFormTest, BackendHoldsWhatTheFormSays) {
     EXPECT_EQ(button.Bounds, form.Button1->Bounds());
     EXPECT_EQ(button.Caption, u"Button1");
     EXPECT_EQ(button.Font, form.Font());
-    EXPECT_EQ(button.TabOrder, 0);
 
     const ui::null::NativeControl memo = ui::null::Native(*form.Memo1);
     EXPECT_EQ(memo.Bounds, form.Memo1->Bounds());
     EXPECT_EQ(memo.Font, form.Memo1->Font());
-    EXPECT_EQ(memo.TabOrder, 1);
-    EXPECT_EQ(memo.ScrollBars, ui::TScrollStyle::ssBoth);
-    EXPECT_FALSE(memo.WordWrap);
+    EXPECT_EQ(memo.Style, (ui::MemoStyle{false, true, true}));
+    EXPECT_EQ(form.TabSequence(), (std::vector<ui::TControl*>{form.Button1, form.Memo1}));
 }
 
 TEST_F(MainFormTest, EachNativeControlIsMadeOnceWithEveryStoredProperty) {

@@ -327,11 +327,15 @@ private slots:
             QCOMPARE(box.Icon, QMessageBox::Critical);
             QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QCOMPARE(box.Modality, Qt::ApplicationModal);
-            QCOMPARE(box.Owner.data(), nullptr);  // not the program's main form
+            QCOMPARE(box.Owner.data(), &window);  // the window shown as the main one
         }
+        // Centred with its frame (offscreen's is known before the window is shown).
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(shownAt, screen.topLeft() +
-                              QPoint((screen.width() - 314) / 2, (screen.height() - 168) / 2));
+        const QSize outer = window.frameGeometry().size();
+        QCOMPARE(outer.width() >= 314 && outer.height() >= 168, true);
+        const QPoint centred((screen.width() - outer.width()) / 2,
+                             (screen.height() - outer.height()) / 2);
+        QCOMPARE(shownAt, screen.topLeft() + centred);
         QVERIFY(buttonFocused);
 
         window.move(shownAt + QPoint(40, 30));
@@ -340,8 +344,7 @@ private slots:
             window.close();
         });
         RunAsMain(form);
-        QCOMPARE(shownAt, screen.topLeft() + QPoint((screen.width() - 314) / 2 + 40,
-                                                    (screen.height() - 168) / 2 + 30));
+        QCOMPARE(shownAt, screen.topLeft() + centred + QPoint(40, 30));
     }
 
     // A description that fails to load is shown in the same box before any window is; the

@@ -153,6 +153,10 @@ void FormWindow::SetBackground(TColor color) {
     update();
 }
 
+void FormWindow::MakeNative() {
+    if (!testAttribute(Qt::WA_WState_Created)) create();  // as show() makes it
+}
+
 bool FormWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // Every way back to the window (shown, restored, clicked) activates it.
@@ -257,8 +261,10 @@ void QtForm::SetMain(bool /*onTaskBar*/) {
 }
 
 TSize QtForm::OuterSize() const {
-    // The frame is known only once a window manager has framed the shown window: before, a
-    // framed window comes out lower and further right by half its frame.
+    // The frame is known as far as the platform knows it before showing: once the native window
+    // exists (offscreen's frame then). An X window manager tells it only once the window is
+    // mapped, so there a framed window comes out lower and further right by half its frame.
+    m_window->MakeNative();
     const QSize outer = m_window->frameGeometry().size();
     return {outer.width(), outer.height()};
 }

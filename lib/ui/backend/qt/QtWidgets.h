@@ -37,6 +37,8 @@ public:
     explicit FormWindow(QtForm& owner);
     /// The background: a palette role (follows the system's colours) or a fixed colour.
     void SetBackground(TColor color);
+    /// Makes the native window, still hidden, so the platform can tell its frame.
+    void MakeNative();
 
 protected:
     bool event(QEvent* event) override;

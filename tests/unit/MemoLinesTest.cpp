@@ -58,6 +58,33 @@ TEST(MemoLines, AnswersAsTheInMemoryListForEveryPieceSize) {
     }
 }
 
+// Whatever breaks the native control stores, every text given to the list reads back the same:
+// its breaks made CR LF (a lone CR or LF, U+2028 and U+2029 included), also in pieces that cut
+// a break in two, and rows land where the in-memory list puts them.
+TEST(MemoLines, EveryStoragePresentsTheSameText) {
+    for (const ui::LineBreakStorage storage :
+         {ui::LineBreakStorage::CrLf, ui::LineBreakStorage::Lf, ui::LineBreakStorage::Paragraphs}) {
+        for (const std::u16string& given :
+             {kTexts[2], kTexts[5], kTexts[6], kTexts[7], std::u16string(u"a\u2028b\u2029c\r\n"),
+              std::u16string(u"\n")}) {
+            for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{3}, std::size_t{0}}) {
+                SCOPED_TRACE(testing::Message() << "storage " << static_cast<int>(storage)
+                                                << ", pieces of " << pieceSize);
+                ui::null::TextBox memo = PieceMemo(u"", pieceSize, storage);
+                ui::MemoLines lines(memo);
+                lines.SetText(given);
+                ui::TextLines expected(ui::NormalizeLineBreaks(given));
+                EXPECT_EQ(lines.Text(), expected.Text());
+                EXPECT_EQ(lines.Count(), expected.Count());
+                EXPECT_EQ(lines.IndexOf(u"b"), expected.IndexOf(u"b"));
+                lines.Add(u"row");
+                expected.Add(u"row");
+                EXPECT_EQ(lines.Text(), expected.Text());
+            }
+        }
+    }
+}
+
 TEST(MemoLines, RejectsWhatATextBoxCannotHold) {
     ui::null::TextBox memo = PieceMemo(u"a", 4);
     ui::MemoLines lines(memo);

@@ -9,12 +9,13 @@
 #include "../../lib/ui/core/Backend.h"
 #include "../../lib/ui/core/Events.h"
 #include "../../lib/ui/core/MemoLines.h"
+#include "ExpectedTable.h"
 #include "Unit1.h"
 #include "ui/Strings.h"
 
 namespace {
 
-const std::u16string kSeparator(35, u'-');
+const std::u16string kSeparator(expected_table::kSeparator);
 
 // A text box that holds its text in a string and hands it out `pieceSize` units at a time.
 class PieceMemo final : public ui::MemoImpl {
@@ -58,7 +59,7 @@ const std::u16string kTexts[] = {
     u"a\rb\r\n",
     u"a\r\r\nb\r",
     u"x\n\r\n\ny",
-    u"format text    12345678901234567890\r\n" + kSeparator + u"\r\n%d             12345",
+    expected_table::Top() + u"%d             12345",
     u"typed\r\n" + kSeparator + u" \r\n",
     u"\u00e9\u00c5\r\n-----------------------------------\u00ad\r\n",
 };

@@ -2,8 +2,12 @@
 # deps.sh: installs the Debian packages a build needs, only those missing (idempotent, no prompts).
 #   scripts/deps.sh run       what building and running the native Linux program needs
 #   scripts/deps.sh run-wine  what building the Windows program and running it under Wine needs
-#   scripts/deps.sh test      all of that plus the unit tests, fuzzers, benchmarks and GUI tests,
-#                             and Wine's 32-bit half where the kernel runs 32-bit programs
+#   scripts/deps.sh test      all of that plus what the tests, fuzzers and benchmarks need
+#                             (GoogleTest, clang, Google Benchmark, Xvfb, AT-SPI and D-Bus,
+#                             packaging tools), and Wine's 32-bit half where the kernel runs
+#                             32-bit programs
+# The fonts the tests see (tests/fonts/fonts.conf) are those of fonts-dejavu-core and
+# fonts-ipafont-gothic.
 set -euo pipefail
 
 run_packages=(

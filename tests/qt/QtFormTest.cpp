@@ -1,6 +1,7 @@
 // QtFormTest.cpp: the program's window on the Qt backend: as its description says, laid out on
 // every resize, with the fonts the core chooses and fontconfig has, keys as on Windows, the
-// exception barrier around handlers, the first placement, the icon and accessible names.
+// exception barrier around handlers and the real error box, the first placement, the states a
+// window is shown in, the icon and accessible names.
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
@@ -180,6 +181,38 @@ private slots:
         QTRY_COMPARE(RectOf(*form.Memo1), memo);
         QCOMPARE(QSize(form.ClientWidth(), form.ClientHeight()), client);
         QCOMPARE(RectOf(*form.Button1), QRect(6, 4, 75, 25));
+    }
+
+    // The states the core shows a window in, as Qt carries them out: only the minimised one
+    // leaves the keyboard where it was; every state counts as shown.
+    void showsInTheStateAsked_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("windowState");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("normal, active")
+            << int(ui::ShowState::Normal) << int(Qt::WindowNoState) << true;
+        QTest::newRow("maximised, active")
+            << int(ui::ShowState::Maximized) << int(Qt::WindowMaximized) << true;
+        QTest::newRow("minimised without activation")
+            << int(ui::ShowState::MinimizedNoActivate) << int(Qt::WindowMinimized) << false;
+    }
+
+    void showsInTheStateAsked() {
+        QFETCH(int, state);
+        QFETCH(int, windowState);
+        QFETCH(bool, active);
+        auto& form = LoadForm1();
+        QWidget& window = ui::qt::WindowOf(form);
+        form.ShowAsMain(true, static_cast<ui::ShowState>(state));
+        QCOMPARE(int(window.windowState()), windowState);
+        QVERIFY(form.Impl().Visible());
+        // X honours a show without activation; the offscreen platform activates every window
+        // it shows.
+        const bool activatesAll = QGuiApplication::platformName() == QStringLiteral("offscreen");
+        if (!active && activatesAll) QEXPECT_FAIL("", "offscreen activates every window", Continue);
+        QCOMPARE(QTest::qWaitForWindowActive(&window, active ? 5000 : 200), active);
+        if (!active && activatesAll) QEXPECT_FAIL("", "offscreen activates every window", Continue);
+        QCOMPARE(form.Button1->Focused(), active);  // the first in tab order, once active
     }
 
     void layoutFollowsMaximising() {

@@ -179,10 +179,13 @@ TEST(Conformance, TabOrder) {
 
 TEST(Conformance, FirstShow) {
     Driver& driver = TheDriver();
-    Row("FirstShow", "opens as described, centred, the button focused", [&] {
+    Row("FirstShow", "opens as described with the button focused", [&] {
         Window window;
         EXPECT_EQ(Utf8(driver.Text(window.Memo())), Utf8(kStartText));
         EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
+    });
+    Row("FirstShow", "centred on the primary screen, frame and all", [&] {
+        Window window;
         const std::optional<ui::ScreenArea> screen = ui::CurrentBackend().PrimaryScreen();
         ASSERT_TRUE(screen.has_value());
         const ui::TSize outer = window.Form().Impl().OuterSize();

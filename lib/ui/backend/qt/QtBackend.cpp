@@ -21,7 +21,8 @@
 // - logical dpi (96-based: Qt scales by the device pixel ratio itself), resources from the
 //   core's registry, the window icon from MAINICON (every size), the executable's name from
 //   /proc/self/exe, the error box (QMessageBox::Critical); no command line is read
-// - accessibility: standard widgets, the text box named after its control (AT-SPI via Qt)
+// - accessibility: the form a window named by its caption, standard widgets, the text box
+//   named after its control (AT-SPI via Qt) (QtAccessible.cpp)
 #include "ui/QtBackend.h"
 
 #include <array>
@@ -44,6 +45,7 @@
 #include <QScreen>
 
 #include "Backend.h"
+#include "QtAccessible.h"
 #include "QtText.h"
 #include "QtWidgets.h"
 #include "ui/Resources.h"
@@ -107,6 +109,7 @@ public:
 
     std::unique_ptr<FormImpl> CreateForm(TForm& form) override {
         Application();
+        InstallAccessibleFactory();
         return std::make_unique<QtForm>(form);
     }
 

@@ -23,6 +23,7 @@
 //   /proc/self/exe, the error box (QMessageBox::Critical); no command line is read
 // - accessibility: the form a window named by its caption, standard widgets, the text box
 //   named after its control (AT-SPI via Qt) (QtAccessible.cpp)
+// - SIGTERM, SIGINT and SIGHUP close the main window while the event loop runs (QtSignals.cpp)
 #include "ui/QtBackend.h"
 
 #include <array>
@@ -46,6 +47,7 @@
 
 #include "Backend.h"
 #include "QtAccessible.h"
+#include "QtSignals.h"
 #include "QtText.h"
 #include "QtWidgets.h"
 #include "ui/Resources.h"
@@ -156,6 +158,7 @@ public:
         window.show();
         window.activateWindow();
         QApplication::setQuitOnLastWindowClosed(true);
+        const CloseOnSignals closeOnSignals(window);
         application.exec();
         m_mainWindow = nullptr;
     }

@@ -2,8 +2,9 @@
 # deps.sh: installs the Debian packages a build needs, only those missing (idempotent, no prompts).
 #   scripts/deps.sh run       what building and running the native Linux program needs
 #   scripts/deps.sh run-wine  what building the Windows program and running it under Wine needs
-#   scripts/deps.sh test      all of that plus the unit tests, fuzzers, benchmarks and GUI tests,
-#                             and Wine's 32-bit half where the kernel runs 32-bit programs
+#   scripts/deps.sh test      all of that plus the unit tests, fuzzers, benchmarks and GUI tests
+#                             (X and Wayland sessions), the package's checks, and Wine's
+#                             32-bit half where the kernel runs 32-bit programs
 set -euo pipefail
 
 run_packages=(
@@ -23,7 +24,8 @@ test_packages=(
     clang libclang-rt-14-dev
     xvfb xauth x11-utils procps imagemagick icoutils python3
     qt6-base-dev fonts-dejavu-core
-    dbus at-spi2-core python3-pyatspi python3-xlib desktop-file-utils appstream dpkg-dev
+    dbus at-spi2-core python3-pyatspi python3-xlib python3-pytest desktop-file-utils appstream
+    dpkg-dev lintian weston qt6-wayland
 )
 
 mode=${1:-test}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # deps.sh: installs the Debian packages a build needs, only those missing (idempotent, no prompts).
-#   scripts/deps.sh run       what building and running the native Linux program needs
+#   scripts/deps.sh run       what building and running the native Linux program needs (on X11
+#                             or natively on Wayland)
 #   scripts/deps.sh run-wine  what building the Windows program and running it under Wine needs
 #   scripts/deps.sh test      all of that plus the unit tests, fuzzers, benchmarks and GUI tests
 #                             (X and Wayland sessions), the package's checks, and Wine's
@@ -9,7 +10,7 @@ set -euo pipefail
 
 run_packages=(
     cmake make g++ pkg-config python3
-    qt6-base-dev libicu-dev fonts-dejavu-core fonts-ipafont-gothic
+    qt6-base-dev qt6-wayland libicu-dev fonts-dejavu-core fonts-ipafont-gothic
 )
 run_wine_packages=(
     cmake make g++ pkg-config file python3
@@ -25,7 +26,7 @@ test_packages=(
     xvfb xauth x11-utils procps imagemagick icoutils python3
     qt6-base-dev fonts-dejavu-core
     dbus at-spi2-core python3-pyatspi python3-xlib python3-pytest desktop-file-utils appstream
-    dpkg-dev lintian weston qt6-wayland
+    dpkg-dev lintian weston
 )
 
 mode=${1:-test}

@@ -410,6 +410,13 @@ private slots:
         QWidget& window = ui::qt::WindowOf(form);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // A window (AT-SPI "frame"), not the client area Qt makes of a plain top-level widget:
+        // screen readers announce a top level only by the former.
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&window);
+        QVERIFY(top != nullptr);
+        QCOMPARE(top->role(), QAccessible::Window);
+        QCOMPARE(top->text(QAccessible::Name), QStringLiteral("Form1"));
+        QCOMPARE(top->childCount(), 2);
         QAccessibleInterface* button =
             QAccessible::queryAccessibleInterface(&ui::qt::WidgetOf(*form.Button1));
         QAccessibleInterface* memo =

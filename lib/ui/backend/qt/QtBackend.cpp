@@ -20,7 +20,10 @@
 // - resources from the core's registry, the window icon from MAINICON (every size), the
 //   executable's name from /proc/self/exe, the error box (QMessageBox::Critical, OK, modal to
 //   its owner or to the program), the error sound; no command line is read
-// - accessibility: standard widgets, the text box named after its control (AT-SPI via Qt)
+// - accessibility: the form a window named by its caption, standard widgets, the text box
+//   named after its control (AT-SPI via Qt) (QtAccessible.cpp)
+// - SIGTERM, SIGINT and SIGHUP close the main window while the event loop runs, as a close
+//   asked for by the session (QtSignals.cpp)
 //
 // What it reports to the core (core/Input.h), never deciding what it means: Enter, Space,
 // Escape and Tab/Shift+Tab with their modifiers (caught in QWidget::event, before Qt's focus
@@ -49,6 +52,8 @@
 #include <QScreen>
 
 #include "Backend.h"
+#include "QtAccessible.h"
+#include "QtSignals.h"
 #include "QtText.h"
 #include "QtWidgets.h"
 #include "ui/Resources.h"
@@ -105,6 +110,7 @@ public:
 
     std::unique_ptr<FormImpl> CreateForm(TForm& form) override {
         Application();
+        InstallAccessibleFactory();
         return std::make_unique<QtForm>(form);
     }
 
@@ -148,9 +154,11 @@ public:
         return Utf8ToUtf16(ExecutableFileName(), OnMalformed::Replace);
     }
 
-    LoopEnd RunLoop(TForm& /*mainForm*/) override {
+    LoopEnd RunLoop(TForm& mainForm) override {
         QApplication& application = Application();
+        QWidget& window = static_cast<QtForm&>(mainForm.Impl()).Widget();
         QApplication::setQuitOnLastWindowClosed(true);
+        const CloseOnSignals closeOnSignals(window);
         application.exec();
         return LoopEnd::Closed;
     }

@@ -500,6 +500,34 @@ def case_edited_table(c):
                 p.expect_text_soon(after, name)
 
 
+# A line separator (U+2028) put behind the separator line from outside, after a first press,
+# and what the text box then holds: the box shows it as a line break, so it is one, and a
+# press appends below instead of replacing the user's lines with a new table.
+LINE_SEPARATOR_ROWS = (
+    ("the whole text set (setTextContents)",
+     lambda p: p.set_text("notes\n" + SEPARATOR + "\u2028x\n"), lines("notes", SEPARATOR, "x")),
+    ("inserted behind the table's separator (insertText)",
+     lambda p: p.memo.queryEditableText().insertText(len(HEADING) + 1 + len(SEPARATOR),
+                                                     "\u2028x", 2),
+     lines(HEADING, SEPARATOR, "x") + ROW_LINES),
+)
+
+
+def case_line_separator(c):
+    with Program(c.x, c.program) as p:
+        p.activate()
+        for name, put, held in LINE_SEPARATOR_ROWS:
+            with row(name):
+                p.set_text("")
+                p.x.key("space")
+                require(p.expect_text_soon(FIRST_PRESS, name + ": a first press"), "no table")
+                put(p)
+                require(p.expect_text_soon(held, name + ": the text box's lines"),
+                        "the line separator did not break the line")
+                p.x.key("space")
+                p.expect_text_soon(held + ROW_LINES, name + ": a press after it")
+
+
 # Text typed into the text box by keys before a press: (name, press first, keys, text after).
 TYPED_ROWS = (
     ("text typed below the table", True, ["typed by hand", "Return"],
@@ -842,6 +870,7 @@ CASES = {
     "Presses": case_presses,
     "SecondPress": case_second_press,
     "EditedTable": case_edited_table,
+    "LineSeparator": case_line_separator,
     "Typed": case_typed,
     "MemoKeys": case_memo_keys,
     "Resize": case_resize,

@@ -371,7 +371,66 @@ void QtButton::SetCaption(std::u16string_view caption) {
 
 // ---- QtMemo ----
 
-TextBox::TextBox(TMemo& memo, QWidget* parent) : QPlainTextEdit(parent), m_memo(memo) {}
+TextBox::TextBox(TMemo& memo, QWidget* parent) : QPlainTextEdit(parent), m_memo(memo) {
+    QTextDocument& text = *document();
+    QObject::connect(
+        &text, &QTextDocument::contentsChange, this,
+        [this](int position, int /*removed*/, int added) { Changed(position, added); });
+    // Connected after the box's own handlers: the box has seen the change when it is taken.
+    QObject::connect(&text, &QTextDocument::contentsChanged, this, [this] { TakeChanged(); });
+}
+
+void TextBox::Changed(int position, int added) {
+    if (m_writing || added <= 0) return;
+    m_changedBegin = position;
+    m_changedEnd = position + added;
+}
+
+void TextBox::TakeChanged() {
+    if (m_changedBegin < 0) return;
+    QTextDocument& text = *document();
+    const int begin = m_changedBegin;
+    // The document's last position is the end of its last paragraph, not a character.
+    const int end = std::min(m_changedEnd, text.characterCount() - 1);
+    m_changedBegin = m_changedEnd = -1;
+    if (end <= begin) return;
+    // The document has finished the change (its layout too): it may be changed again here.
+    QTextCursor range(&text);
+    range.setPosition(begin);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    const QString entered = range.selectedText();  // each paragraph end as U+2029
+    const std::optional<std::u16string> taken = TextEntered(m_memo, ViewOf(entered));
+    if (!taken) return;
+    try {
+        WriteOwn([&] {
+            // No undo step: the user's step that put the text in takes it out again, whole. A
+            // paragraph break replaces each break the box would show inside a paragraph, one
+            // unit for one, so that step's positions still hold.
+            EditWithoutUndoStep(text, [&] {
+                const std::u16string_view now = ViewOf(entered);
+                if (taken->size() != now.size()) {
+                    range.insertText(ToQString(*taken));
+                    return;
+                }
+                for (std::size_t i = 0; i < now.size();) {
+                    if ((*taken)[i] == now[i]) {
+                        ++i;
+                        continue;
+                    }
+                    std::size_t j = i;
+                    while (j < now.size() && (*taken)[j] != now[j]) ++j;
+                    QTextCursor part(&text);
+                    part.setPosition(begin + static_cast<int>(i));
+                    part.setPosition(begin + static_cast<int>(j), QTextCursor::KeepAnchor);
+                    part.insertText(ToQString(std::u16string_view(*taken).substr(i, j - i)));
+                    i = j;
+                }
+            });
+        });
+    } catch (...) {
+        m_memo.Parent().Application().HandleException(std::current_exception());
+    }
+}
 
 bool TextBox::event(QEvent* event) {
     switch (ReportKey(m_memo, *event)) {
@@ -470,16 +529,18 @@ std::u16string QtMemo::TextEnd(std::size_t count) const {
 
 void QtMemo::SetText(std::u16string_view text) {
     // Every LF starts a paragraph.
-    m_widget->setPlainText(ToQString(text));
+    m_widget->WriteOwn([&] { m_widget->setPlainText(ToQString(text)); });
 }
 
 void QtMemo::AppendText(std::u16string_view text) {
     QTextDocument& document = *m_widget->document();
     const QString insert = ToQString(text);
-    EditWithoutUndoStep(document, [&] {
-        QTextCursor end(&document);
-        end.movePosition(QTextCursor::End);
-        end.insertText(insert);
+    m_widget->WriteOwn([&] {
+        EditWithoutUndoStep(document, [&] {
+            QTextCursor end(&document);
+            end.movePosition(QTextCursor::End);
+            end.insertText(insert);
+        });
     });
     QTextCursor caret = m_widget->textCursor();
     caret.movePosition(QTextCursor::End);

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # session.sh: a private X display and accessibility bus for the Linux GUI tests, started and
 # stopped by the tests' fixtures; everything is stopped by the PIDs recorded at start.
-#   session.sh start <session-dir> <dpi>   Xvfb on a free display with Xft.dpi set, a session
-#                                          D-Bus, the AT-SPI bus launcher and registry; writes
+#   session.sh start <session-dir> <dpi> [openbox]
+#                                          Xvfb on a free display with Xft.dpi set, a session
+#                                          D-Bus, the AT-SPI bus launcher and registry, and with
+#                                          "openbox" that window manager (tests/linux/openbox-rc.xml,
+#                                          the fonts of FONTCONFIG_FILE); writes
 #                                          <session-dir>/session.env
 #   session.sh stop <session-dir>          ends what start started
-# No desktop and no window manager: the programs under test are reached over AT-SPI and X alone.
+# No desktop, and no window manager unless asked: the programs under test are reached over
+# AT-SPI and X alone.
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 start <session-dir> <dpi> | stop <session-dir>" >&2
+    echo "usage: $0 start <session-dir> <dpi> [openbox] | stop <session-dir>" >&2
     exit 2
 }
 
@@ -30,9 +34,10 @@ end_process() {
 stop_session() {
     local env=$1/session.env
     [ -f "$env" ] || return 0
-    local XVFB_PID= DBUS_PID= ATSPI_PID= REGISTRY_PID=
+    local XVFB_PID= DBUS_PID= ATSPI_PID= REGISTRY_PID= WM_PID=
     # shellcheck disable=SC1090
     . "$env"
+    end_process "$WM_PID" openbox
     # The registry and the bus launcher's own bus end with the buses they serve; the PIDs make
     # sure of it.
     end_process "$ATSPI_PID" at-spi-bus-launcher
@@ -56,7 +61,8 @@ wait_for_file() {
 }
 
 start_session() {
-    local dir=$1 dpi=$2
+    local dir=$1 dpi=$2 wm=${3:-}
+    [ -z "$wm" ] || [ "$wm" = openbox ] || usage
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     stop_session "$dir"  # a run that was interrupted may have left its session behind
@@ -112,8 +118,28 @@ start_session() {
         org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.atspi.Registry |
         awk '{ print $2 }')
 
+    # The window manager, in a home of its own: only the project's configuration counts.
+    local wm_pid=
+    if [ "$wm" = openbox ]; then
+        mkdir -p "$dir/wm-home"
+        HOME=$dir/wm-home XDG_CONFIG_HOME=$dir/wm-home XDG_DATA_HOME=$dir/wm-home \
+            setsid openbox --sm-disable --config-file "$(dirname "$0")/openbox-rc.xml" \
+            </dev/null >"$dir/openbox.log" 2>&1 &
+        wm_pid=$!
+        printf 'WM_PID=%s\n' "$wm_pid" >>"$env"
+        # It manages the screen once it has named itself on the root window.
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            kill -0 "$wm_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+            { cat "$dir/openbox.log" >&2; stop_session "$dir"; exit 1; }
+    fi
+
     cat >"$env" <<ENV
 XVFB_PID=$xvfb_pid
+WM_PID=$wm_pid
 DBUS_PID=$dbus_pid
 ATSPI_PID=$atspi_pid
 REGISTRY_PID=$registry_pid
@@ -123,11 +149,11 @@ XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR
 DPI=$dpi
 ENV
     echo "display $DISPLAY (Xvfb $xvfb_pid) at Xft.dpi $dpi, session bus $dbus_pid," \
-        "AT-SPI bus $atspi_pid, registry $registry_pid"
+        "AT-SPI bus $atspi_pid, registry $registry_pid${wm_pid:+, openbox $wm_pid}"
 }
 
 case "${1:-}" in
-    start) [ $# -eq 3 ] || usage; start_session "$2" "$3" ;;
+    start) [ $# -eq 3 ] || [ $# -eq 4 ] || usage; start_session "$2" "$3" "${4:-}" ;;
     stop) [ $# -eq 2 ] || usage; stop_session "$2" ;;
     *) usage ;;
 esac

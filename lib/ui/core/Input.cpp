@@ -95,6 +95,10 @@ void ClientResized(TForm& form, int width, int height) noexcept {
     DeliverEvent(form.Application(), [&] { form.ClientResized(width, height); });
 }
 
+void FrameKnown(TForm& form) noexcept {
+    DeliverEvent(form.Application(), [&form] { form.FrameKnown(); });
+}
+
 void FocusEntered(TControl& control) noexcept {
     control.Parent().m_focused = &control;
 }

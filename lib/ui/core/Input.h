@@ -56,6 +56,12 @@ std::optional<std::u16string> TextEntered(TMemo& memo, std::u16string_view nativ
 /// The client area of `form` has a new size (the platform's, or the one asked for).
 void ClientResized(TForm& form, int width, int height) noexcept;
 
+/// The platform learnt the frame around `form`'s shown window (an X window manager frames a
+/// window only once it is mapped, and tells its extents then). Report it once, as soon as the
+/// frame is known; the core places a window it placed at first show again with its outer
+/// size (FormImpl::OuterSize) now.
+void FrameKnown(TForm& form) noexcept;
+
 /// `control` got the keyboard focus, whichever way; the form remembers it.
 void FocusEntered(TControl& control) noexcept;
 

@@ -81,10 +81,17 @@ public:
 
     /// Names the child widgets after their controls (object and accessible names).
     void NameControls() const;
+    /// The window manager may have framed the shown window by now: tells the core once the
+    /// frame is known.
+    void CheckFrame();
 
 private:
+    // Has the window manager keep the client size asked for (SizingBase, QtWidgets.cpp).
+    void KeepSizeInSteps();
+
     TForm& m_form;
     bool m_live = false;
+    bool m_awaitingFrame = false;  // shown, its frame not yet known
     std::unique_ptr<FormWindow> m_window;
 };
 

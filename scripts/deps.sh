@@ -4,8 +4,8 @@
 #   scripts/deps.sh run-wine  what building the Windows program and running it under Wine needs
 #   scripts/deps.sh test      all of that plus what the tests, fuzzers and benchmarks need
 #                             (GoogleTest, clang, Google Benchmark, Xvfb, AT-SPI and D-Bus,
-#                             packaging tools), and Wine's 32-bit half where the kernel runs
-#                             32-bit programs
+#                             a window manager, packaging tools), and Wine's 32-bit half where
+#                             the kernel runs 32-bit programs
 # The fonts the tests see (tests/fonts/fonts.conf) are those of fonts-dejavu-core and
 # fonts-ipafont-gothic.
 set -euo pipefail
@@ -28,6 +28,7 @@ test_packages=(
     xvfb xauth x11-utils procps imagemagick icoutils python3
     qt6-base-dev fonts-dejavu-core
     dbus at-spi2-core python3-pyatspi python3-xlib desktop-file-utils appstream dpkg-dev
+    openbox
 )
 
 mode=${1:-test}

@@ -7,7 +7,8 @@
 //   height, not ink), the tab sequence handed to QWidget::setTabOrder for what Qt derives from
 //   it; the show primitives: outer size (frameGeometry), move relative to the primary
 //   screen's top-left corner, show normal (and active), maximised, or minimised without
-//   activation (QtWidgets.cpp)
+//   activation; a base size for the window manager's resize steps that keeps the client size
+//   asked for at a fractional pixel ratio (QtWidgets.cpp)
 // - button: QPushButton with its caption
 // - text box: QPlainTextEdit (sunken frame, scroll bars and wrapping as the core's style says,
 //   no length limit) and its text primitives: a list of paragraphs, read raw with U+2029
@@ -26,7 +27,9 @@
 // What it reports to the core (core/Input.h), never deciding what it means: Enter, Space,
 // Escape and Tab/Shift+Tab with their modifiers (caught in QWidget::event, before Qt's focus
 // chain), every press of a button (clicked), focus taken (focusInEvent), the window activated
-// (WindowActivate), a close asked for (closeEvent), the client area resized (resizeEvent) and
+// (WindowActivate), the frame a window manager adds once it maps the window (frameGeometry,
+// as soon as it differs from the client area), a close asked for (closeEvent), the client area
+// resized (resizeEvent) and
 // the text the user put into a text box, whichever way (the document's change).
 // The core's entry points run the exception barrier: no exception ever unwinds through Qt.
 #include "ui/QtBackend.h"

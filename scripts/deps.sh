@@ -4,8 +4,9 @@
 #                             or natively on Wayland)
 #   scripts/deps.sh run-wine  what building the Windows program and running it under Wine needs
 #   scripts/deps.sh test      all of that plus what the tests, fuzzers and benchmarks need
-#                             (GoogleTest, clang, Google Benchmark, Xvfb, Weston, AT-SPI and
-#                             D-Bus, packaging tools and lintian), and Wine's 32-bit half where
+#                             (GoogleTest, clang, Google Benchmark, Xvfb, a window manager,
+#                             Weston, AT-SPI and D-Bus, packaging tools and lintian), and Wine's
+#                             32-bit half where
 #                             the kernel runs 32-bit programs
 # The fonts the tests see (tests/fonts/fonts.conf) are those of fonts-dejavu-core and
 # fonts-ipafont-gothic.
@@ -29,7 +30,7 @@ test_packages=(
     xvfb xauth x11-utils procps imagemagick icoutils python3
     qt6-base-dev fonts-dejavu-core
     dbus at-spi2-core python3-pyatspi python3-xlib python3-pytest desktop-file-utils appstream
-    dpkg-dev lintian weston
+    dpkg-dev lintian weston openbox
 )
 
 mode=${1:-test}

@@ -201,6 +201,25 @@ TEST(Conformance, FirstShow) {
         driver.Show(window.Form());
         EXPECT_EQ(driver.OuterPosition(window.Form()), (ui::TPoint{first.X + 40, first.Y + 30}));
     });
+    Row("FirstShow", kFramedLaterRow, [&] {
+        Window window;
+        const ui::TSize client = driver.ClientSize(window.Form());
+        const ui::TSize before = window.Form().Impl().OuterSize();
+        const ui::TSize had{before.Width - client.Width, before.Height - client.Height};
+        const ui::TSize frame{had.Width + 2, had.Height + 25};
+        driver.FrameAfterShowing(window.Form(), frame);
+        const ui::TSize outer = window.Form().Impl().OuterSize();
+        EXPECT_EQ(outer, (ui::TSize{client.Width + frame.Width, client.Height + frame.Height}));
+        const std::optional<ui::ScreenArea> screen = ui::CurrentBackend().PrimaryScreen();
+        ASSERT_TRUE(screen.has_value());
+        EXPECT_EQ(driver.OuterPosition(window.Form()),
+                  ui::CenteredPosition(screen->Width, screen->Height, outer.Width, outer.Height,
+                                       screen->DesktopLeft, screen->DesktopTop));
+        // Only the first report places it: a frame known later leaves the window where it is.
+        const ui::TPoint placed = driver.OuterPosition(window.Form());
+        driver.FrameAfterShowing(window.Form(), had);
+        EXPECT_EQ(driver.OuterPosition(window.Form()), placed);
+    });
     Row("FirstShow", "the focus comes back to the control that had it", [&] {
         Window window;
         driver.Focus(window.Memo());

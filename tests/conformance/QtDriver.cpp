@@ -150,6 +150,21 @@ public:
         Settle();
     }
 
+    void FrameAfterShowing(ui::TForm& /*form*/, ui::TSize /*frame*/) override {
+        // Offscreen has no window manager to add a frame; the real one is checked under
+        // openbox (tests/linux, LinuxGuiWm).
+        Settle();
+    }
+
+    std::optional<std::string> KnownFailure(std::string_view behaviour,
+                                            std::string_view row) override {
+        if (behaviour == "FirstShow" && row == kFramedLaterRow) {
+            return "the offscreen platform frames no window after showing it (checked under "
+                   "openbox instead)";
+        }
+        return std::nullopt;
+    }
+
     ui::TControl* Focused(ui::TForm& form) override {
         const QWidget* focused = QApplication::focusWidget();
         for (const auto& control : form.Controls()) {

@@ -166,6 +166,31 @@ def test_edited_table(shared, before, after):
     p.wait_text(after, "after one press")
 
 
+# A line separator (U+2028) put behind the separator line from outside, after a first press: the
+# text box shows it as a line break, so it is one, and a press appends below instead of
+# replacing the user's lines with a new table.
+LINE_SEPARATOR_ROWS = (
+    pytest.param(lambda p: p.set_text("notes\n" + SEPARATOR + "\u2028x\n"),
+                 lines("notes", SEPARATOR, "x"), id="the whole text set (setTextContents)"),
+    pytest.param(lambda p: p.memo.queryEditableText().insertText(
+        len(HEADING) + 1 + len(SEPARATOR), "\u2028x", 2),
+        lines(HEADING, SEPARATOR, "x") + ROW_LINES,
+        id="inserted behind the table's separator (insertText)"),
+)
+
+
+@pytest.mark.parametrize("put, held", LINE_SEPARATOR_ROWS)
+def test_line_separator(x, start, put, held):
+    p = start()
+    p.activate()
+    x.key("space")
+    p.wait_text(FIRST_PRESS, "a first press")
+    put(p)
+    p.wait_text(held, "the text box's lines")
+    x.key("space")
+    p.wait_text(held + ROW_LINES, "a press after it")
+
+
 # Text typed into the text box by keys before a press: (press first, keys, text after).
 TYPED_ROWS = (
     pytest.param(True, ["typed by hand", "Return"], FIRST_PRESS + "typed by hand\n" + ROW_LINES,

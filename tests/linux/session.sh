@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # session.sh: a private display and accessibility bus for the Linux GUI tests, X or Wayland,
 # started and stopped by the tests' fixtures; everything is stopped by the PIDs recorded at start.
-#   session.sh start <session-dir> x11 <dpi>   Xvfb on a free display with Xft.dpi set
+#   session.sh start <session-dir> x11 <dpi> [openbox]
+#                                              Xvfb on a free display with Xft.dpi set; with
+#                                              "openbox" that window manager too (its own
+#                                              configuration, tests/linux/openbox-rc.xml)
 #   session.sh start <session-dir> wayland     headless Weston on a socket of its own
 #   session.sh stop <session-dir>              ends what start started
 # Either kind adds a session D-Bus, the AT-SPI bus launcher and registry, and writes
-# <session-dir>/session.env (KIND, the PIDs, the addresses a program needs). No desktop and no
-# window manager: the programs under test are reached over AT-SPI (and X, where there is one).
+# <session-dir>/session.env (KIND, the PIDs, the addresses a program needs). No desktop, and no
+# window manager unless asked: the programs under test are reached over AT-SPI (and X, where
+# there is one).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,7 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/lib/session.sh"
 
 usage() {
-    echo "usage: $0 start <session-dir> x11 <dpi> | start <session-dir> wayland" \
+    echo "usage: $0 start <session-dir> x11 <dpi> [openbox] | start <session-dir> wayland" \
         "| stop <session-dir>" >&2
     exit 2
 }
@@ -22,9 +26,10 @@ usage() {
 stop_session() {
     local env=$1/session.env
     [ -f "$env" ] || return 0
-    local XVFB_PID= WESTON_PID= DBUS_PID= ATSPI_PID= REGISTRY_PID=
+    local XVFB_PID= WESTON_PID= DBUS_PID= ATSPI_PID= REGISTRY_PID= WM_PID=
     # shellcheck disable=SC1090
     . "$env"
+    end_process "$WM_PID" openbox
     # The registry and the bus launcher's own bus end with the buses they serve; the PIDs make
     # sure of it. Weston's own clients (shell, keyboard) end with it.
     end_process "$ATSPI_PID" at-spi-bus-launcher
@@ -77,6 +82,26 @@ start_wayland() {
     return 1
 }
 
+# The window manager, in a home of its own: only the project's configuration counts. Appends its
+# PID to session.env.
+start_openbox() {
+    local dir=$1
+    mkdir -p "$dir/wm-home"
+    HOME=$dir/wm-home XDG_CONFIG_HOME=$dir/wm-home XDG_DATA_HOME=$dir/wm-home \
+        setsid openbox --sm-disable --config-file "$here/openbox-rc.xml" \
+        </dev/null >"$dir/openbox.log" 2>&1 &
+    WM_PID=$!
+    printf 'WM_PID=%s\n' "$WM_PID" >>"$dir/session.env"
+    # It manages the screen once it has named itself on the root window.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$dir/openbox.log" >&2
+    return 1
+}
+
 # The session bus, the AT-SPI bus launcher and its registry; appends their PIDs to session.env.
 start_buses() {
     local dir=$1 env=$1/session.env
@@ -113,16 +138,19 @@ start_buses() {
 }
 
 start_session() {
-    local dir=$1 kind=$2 dpi=${3:-96}
+    local dir=$1 kind=$2 dpi=${3:-96} wm=${4:-}
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     stop_session "$dir"  # a run that was interrupted may have left its session behind
-    XVFB_PID= WESTON_PID= DBUS_PID= ATSPI_PID= REGISTRY_PID=
+    XVFB_PID= WESTON_PID= DBUS_PID= ATSPI_PID= REGISTRY_PID= WM_PID=
     case "$kind" in
         x11) start_x11 "$dir" "$dpi" || { stop_session "$dir"; exit 1; } ;;
         wayland) start_wayland "$dir" || { stop_session "$dir"; exit 1; } ;;
     esac
     start_buses "$dir" || { stop_session "$dir"; exit 1; }
+    if [ "$wm" = openbox ]; then
+        start_openbox "$dir" || { stop_session "$dir"; exit 1; }
+    fi
 
     {
         echo "KIND=$kind"
@@ -131,6 +159,7 @@ start_session() {
         echo "DBUS_PID=$DBUS_PID"
         echo "ATSPI_PID=$ATSPI_PID"
         echo "REGISTRY_PID=$REGISTRY_PID"
+        echo "WM_PID=$WM_PID"
         if [ "$kind" = x11 ]; then
             echo "DISPLAY=$DISPLAY"
         else
@@ -146,17 +175,17 @@ start_session() {
     else
         shown="Wayland socket $WAYLAND_DISPLAY (Weston $WESTON_PID)"
     fi
-    echo "$shown, session bus $DBUS_PID, AT-SPI bus $ATSPI_PID, registry $REGISTRY_PID"
+    echo "$shown, session bus $DBUS_PID, AT-SPI bus $ATSPI_PID, registry $REGISTRY_PID${WM_PID:+, openbox $WM_PID}"
 }
 
 case "${1:-}" in
     start)
         case "${3:-}" in
-            x11) [ $# -eq 4 ] || usage ;;
+            x11) [ $# -eq 4 ] || { [ $# -eq 5 ] && [ "$5" = openbox ]; } || usage ;;
             wayland) [ $# -eq 3 ] || usage ;;
             *) usage ;;
         esac
-        start_session "$2" "$3" "${4:-96}"
+        start_session "$2" "$3" "${4:-96}" "${5:-}"
         ;;
     stop) [ $# -eq 2 ] || usage; stop_session "$2" ;;
     *) usage ;;

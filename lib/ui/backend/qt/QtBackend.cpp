@@ -7,12 +7,14 @@
 //   height, not ink), the tab sequence handed to QWidget::setTabOrder for what Qt derives from
 //   it; the show primitives: outer size (frameGeometry), move relative to the primary
 //   screen's top-left corner, show normal (and active), maximised, or minimised without
-//   activation (QtWidgets.cpp)
+//   activation; a base size for the window manager's resize steps that keeps the client size
+//   asked for at a fractional pixel ratio (QtWidgets.cpp)
 // - button: QPushButton with its caption
 // - text box: QPlainTextEdit (sunken frame, scroll bars and wrapping as the core's style says,
 //   no length limit) and its text primitives: a list of paragraphs, read raw with U+2029
 //   between them, written with LF; appends leave no undo step and keep the user's; a line
-//   break inserted as Enter without modifiers (QtWidgets.cpp)
+//   break inserted as Enter without modifiers; text the user put in replaced by what the core
+//   says the box takes, without an undo step of its own (QtWidgets.cpp)
 // - fonts: the face the core chooses (ChooseFont), realised by fontconfig; the matcher
 //   measures the advances of the pitch probe (QtFonts.cpp)
 // - screen: the primary screen's geometry and the desktop's corner; logical dpi as Qt reports
@@ -28,7 +30,10 @@
 // What it reports to the core (core/Input.h), never deciding what it means: Enter, Space,
 // Escape and Tab/Shift+Tab with their modifiers (caught in QWidget::event, before Qt's focus
 // chain), every press of a button (clicked), focus taken (focusInEvent), the window activated
-// (WindowActivate), a close asked for (closeEvent) and the client area resized (resizeEvent).
+// (WindowActivate), the frame a window manager adds once it maps the window (frameGeometry,
+// as soon as it differs from the client area), a close asked for (closeEvent), the client area
+// resized (resizeEvent) and
+// the text the user put into a text box, whichever way (the document's change).
 // The core's entry points run the exception barrier: no exception ever unwinds through Qt.
 #include "ui/QtBackend.h"
 

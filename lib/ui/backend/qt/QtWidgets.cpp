@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWindow>
 
 #include "Input.h"
 #include "QtFonts.h"
@@ -102,6 +103,26 @@ QString TailOf(const QTextBlock& block, int count) {
     return cursor.selectedText();  // within one paragraph: no separator to convert
 }
 
+// Qt asks an X window manager to size a window in steps of one device-independent pixel from a
+// base of none (-1), each rounded to device pixels: at a pixel ratio of 1.5 steps of 2 from -2,
+// so a window manager that keeps to them makes a client area of 471 device pixels 470. A base
+// (in device-independent pixels) from which `size` is a whole number of those steps keeps the
+// size asked for; an empty one where the steps are single pixels or fit anyway.
+QSize SizingBase(QSize size, qreal ratio) {
+    const int step = qRound(ratio);
+    if (step <= 1) return {};
+    const auto baseFor = [&](int length) {
+        const int device = qRound(length * ratio);
+        for (int base = 0; base <= 4 * step; ++base) {
+            if ((device - qRound(base * ratio)) % step == 0) return base;
+        }
+        return 0;
+    };
+    const QSize base(baseFor(size.width()), baseFor(size.height()));
+    // Qt's own base (-1 steps) fits where 0 does.
+    return base.isNull() ? QSize() : base;
+}
+
 // The key of `event` as the core knows it, with the modifiers it tells apart; nothing for the
 // keys that are the native control's alone.
 struct ReportedKey {
@@ -159,9 +180,21 @@ void FormWindow::MakeNative() {
 
 bool FormWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    // Every way back to the window (shown, restored, clicked) activates it.
-    if (event->type() == QEvent::WindowActivate && m_owner.Live()) {
-        FormActivated(m_owner.Core());
+    if (!m_owner.Live()) return handled;
+    switch (event->type()) {
+        case QEvent::WindowActivate:
+            // Every way back to the window (shown, restored, clicked) activates it.
+            FormActivated(m_owner.Core());
+            [[fallthrough]];
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Expose:
+            // A window manager frames the window as it maps it, tells the frame's extents and
+            // moves the window into the frame: one of these follows.
+            m_owner.CheckFrame();
+            break;
+        default:
+            break;
     }
     return handled;
 }
@@ -234,7 +267,9 @@ void QtForm::SetColor(TColor color) {
 
 void QtForm::SetClientSize(int width, int height) {
     // A top-level QWidget's size is its client area; the window reports what it took.
-    m_window->resize(std::max(width, 0), std::max(height, 0));
+    const QSize size(std::max(width, 0), std::max(height, 0));
+    m_window->resize(size);
+    KeepSizeInSteps();
 }
 
 int QtForm::MeasureZeroHeight(const TFont& font) {
@@ -275,7 +310,17 @@ void QtForm::Move(TPoint position) {
     m_window->move(origin + QPoint(position.X, position.Y));  // the frame's top-left corner
 }
 
+void QtForm::KeepSizeInSteps() {
+    // On the native window: the widget hands its own base size to it only when made.
+    if (QWindow* native = m_window->windowHandle()) {
+        native->setBaseSize(SizingBase(m_window->size(), m_window->devicePixelRatioF()));
+    }
+}
+
 void QtForm::Show(ShowState state) {
+    m_window->MakeNative();
+    KeepSizeInSteps();
+    m_awaitingFrame = true;
     switch (state) {
         case ShowState::Normal:
             // Active, as a newly started program's window is (without a window manager, Qt
@@ -298,6 +343,14 @@ void QtForm::Show(ShowState state) {
 
 bool QtForm::Visible() const noexcept {
     return m_window->isVisible();  // a minimised window too
+}
+
+void QtForm::CheckFrame() {
+    if (!m_awaitingFrame || !m_window->isVisible()) return;
+    // Without a window manager (or with one that draws no frame) there is nothing to learn.
+    if (m_window->frameGeometry() == m_window->geometry()) return;
+    m_awaitingFrame = false;
+    FrameKnown(m_form);
 }
 
 void QtForm::NameControls() const {
@@ -371,7 +424,66 @@ void QtButton::SetCaption(std::u16string_view caption) {
 
 // ---- QtMemo ----
 
-TextBox::TextBox(TMemo& memo, QWidget* parent) : QPlainTextEdit(parent), m_memo(memo) {}
+TextBox::TextBox(TMemo& memo, QWidget* parent) : QPlainTextEdit(parent), m_memo(memo) {
+    QTextDocument& text = *document();
+    QObject::connect(
+        &text, &QTextDocument::contentsChange, this,
+        [this](int position, int /*removed*/, int added) { Changed(position, added); });
+    // Connected after the box's own handlers: the box has seen the change when it is taken.
+    QObject::connect(&text, &QTextDocument::contentsChanged, this, [this] { TakeChanged(); });
+}
+
+void TextBox::Changed(int position, int added) {
+    if (m_writing || added <= 0) return;
+    m_changedBegin = position;
+    m_changedEnd = position + added;
+}
+
+void TextBox::TakeChanged() {
+    if (m_changedBegin < 0) return;
+    QTextDocument& text = *document();
+    const int begin = m_changedBegin;
+    // The document's last position is the end of its last paragraph, not a character.
+    const int end = std::min(m_changedEnd, text.characterCount() - 1);
+    m_changedBegin = m_changedEnd = -1;
+    if (end <= begin) return;
+    // The document has finished the change (its layout too): it may be changed again here.
+    QTextCursor range(&text);
+    range.setPosition(begin);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    const QString entered = range.selectedText();  // each paragraph end as U+2029
+    const std::optional<std::u16string> taken = TextEntered(m_memo, ViewOf(entered));
+    if (!taken) return;
+    try {
+        WriteOwn([&] {
+            // No undo step: the user's step that put the text in takes it out again, whole. A
+            // paragraph break replaces each break the box would show inside a paragraph, one
+            // unit for one, so that step's positions still hold.
+            EditWithoutUndoStep(text, [&] {
+                const std::u16string_view now = ViewOf(entered);
+                if (taken->size() != now.size()) {
+                    range.insertText(ToQString(*taken));
+                    return;
+                }
+                for (std::size_t i = 0; i < now.size();) {
+                    if ((*taken)[i] == now[i]) {
+                        ++i;
+                        continue;
+                    }
+                    std::size_t j = i;
+                    while (j < now.size() && (*taken)[j] != now[j]) ++j;
+                    QTextCursor part(&text);
+                    part.setPosition(begin + static_cast<int>(i));
+                    part.setPosition(begin + static_cast<int>(j), QTextCursor::KeepAnchor);
+                    part.insertText(ToQString(std::u16string_view(*taken).substr(i, j - i)));
+                    i = j;
+                }
+            });
+        });
+    } catch (...) {
+        m_memo.Parent().Application().HandleException(std::current_exception());
+    }
+}
 
 bool TextBox::event(QEvent* event) {
     switch (ReportKey(m_memo, *event)) {
@@ -470,16 +582,18 @@ std::u16string QtMemo::TextEnd(std::size_t count) const {
 
 void QtMemo::SetText(std::u16string_view text) {
     // Every LF starts a paragraph.
-    m_widget->setPlainText(ToQString(text));
+    m_widget->WriteOwn([&] { m_widget->setPlainText(ToQString(text)); });
 }
 
 void QtMemo::AppendText(std::u16string_view text) {
     QTextDocument& document = *m_widget->document();
     const QString insert = ToQString(text);
-    EditWithoutUndoStep(document, [&] {
-        QTextCursor end(&document);
-        end.movePosition(QTextCursor::End);
-        end.insertText(insert);
+    m_widget->WriteOwn([&] {
+        EditWithoutUndoStep(document, [&] {
+            QTextCursor end(&document);
+            end.movePosition(QTextCursor::End);
+            end.insertText(insert);
+        });
     });
     QTextCursor caret = m_widget->textCursor();
     caret.movePosition(QTextCursor::End);

@@ -81,10 +81,17 @@ public:
 
     /// Names the child widgets after their controls (object and accessible names).
     void NameControls() const;
+    /// The window manager may have framed the shown window by now: tells the core once the
+    /// frame is known.
+    void CheckFrame();
 
 private:
+    // Has the window manager keep the client size asked for (SizingBase, QtWidgets.cpp).
+    void KeepSizeInSteps();
+
     TForm& m_form;
     bool m_live = false;
+    bool m_awaitingFrame = false;  // shown, its frame not yet known
     std::unique_ptr<FormWindow> m_window;
 };
 
@@ -132,18 +139,45 @@ public:
     void SetCaption(std::u16string_view caption) override;
 };
 
-/// Reports the keys the core decides and the focus it takes to the core, and breaks the line
-/// when the core says so.
+/// Reports the keys the core decides, the focus it takes and the text the user puts in to the
+/// core; breaks the line when the core says so, and makes the text put in what the core says
+/// the box takes.
 class TextBox final : public QPlainTextEdit {
 public:
     TextBox(TMemo& memo, QWidget* parent);
+
+    /// Runs `write`, the program's own change of the text: it comes as the core made it, so it
+    /// is not reported as the user's.
+    template <class Write>
+    void WriteOwn(Write&& write) {
+        const bool was = std::exchange(m_writing, true);
+        try {
+            std::forward<Write>(write)();
+        } catch (...) {
+            m_writing = was;
+            throw;
+        }
+        m_writing = was;
+    }
 
 protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // Every way the user's text gets in (typing, paste, drop, an input method, an assistive
+    // technology's EditableText, undo and redo) ends in a change of the document: the range
+    // changed is noted here as the document reports it...
+    void Changed(int position, int added);
+    // ...and, once the document has finished the change, handed to the core, and replaced by
+    // what the core says the box takes where that differs.
+    void TakeChanged();
+
     TMemo& m_memo;
+    bool m_writing = false;
+    // The range changed since the last TakeChanged, in document positions; begin -1: none.
+    int m_changedBegin = -1;
+    int m_changedEnd = -1;
 };
 
 /// The text primitives over the QTextDocument: a list of paragraphs, read with U+2029 between

@@ -35,6 +35,7 @@
 #include "Win32Window.h"
 #include "ui/Forms.h"
 #include "ui/Layout.h"
+#include "ui/Win32Backend.h"
 
 namespace ui::win32 {
 namespace {
@@ -204,12 +205,7 @@ public:
                 throw std::runtime_error("the event loop failed (error " +
                                          std::to_string(::GetLastError()) + ")");
             }
-            if (DeliverKey(msg)) continue;
-            // The dialog manager's own keys (arrows, mnemonics) in the form the message is for.
-            const Win32Form* form = Win32Form::FromHandle(::GetAncestor(msg.hwnd, GA_ROOT));
-            if (form != nullptr && ::IsDialogMessageW(form->Handle(), &msg) != FALSE) continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
+            HandleMessage(msg);
         }
         return LoopEnd::Closed;
     }
@@ -231,6 +227,26 @@ public:
 };
 
 }  // namespace
+
+void HandleMessage(const MSG& msg) noexcept {
+    if (DeliverKey(msg)) return;
+    // The dialog manager's own keys (arrows, mnemonics) in the form the message is for.
+    const Win32Form* form = Win32Form::FromHandle(::GetAncestor(msg.hwnd, GA_ROOT));
+    MSG dialogMessage = msg;  // the dialog manager takes it by a pointer to non-const
+    if (form != nullptr && ::IsDialogMessageW(form->Handle(), &dialogMessage) != FALSE) return;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+}
+
+HWND WindowOf(const TForm& form) noexcept {
+    return static_cast<const Win32Form&>(form.Impl()).Handle();
+}
+
+HWND WindowOf(const TControl& control) noexcept {
+    const auto* child = dynamic_cast<const ChildWindow*>(&control.Impl());
+    return child != nullptr ? child->Handle() : nullptr;
+}
+
 }  // namespace ui::win32
 
 ui::Backend& ui::CurrentBackend() {

@@ -13,6 +13,7 @@
 #include "FontChoice.h"
 #include "Win32Text.h"
 #include "ui/Text.h"
+#include "ui/Win32Backend.h"
 
 namespace ui::win32 {
 namespace {
@@ -164,6 +165,11 @@ private:
 };
 
 }  // namespace
+
+FontMatch MatchFont(const TFont& font, const FontRequest& request) {
+    GdiFontMatcher matcher(font);
+    return matcher.Match(request);
+}
 
 FontHandle CreateUiFont(const TFont& font) {
     if (font.Name.size() >= LF_FACESIZE) {

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "ExpectedTable.h"
+
 namespace testdata {
 
 inline std::u16string Rows(int count) {
     std::u16string text;
-    for (int i = 0; i < count; ++i) text += u"%d             12345               \r\n";
+    for (int i = 0; i < count; ++i) text += expected_table::Line(expected_table::kRows[0]);
     return text;
 }
 
-inline const std::u16string kSeparator(35, u'-');
+inline const std::u16string kSeparator(expected_table::kSeparator);
 
 struct TextCase {
     const char* name;
@@ -75,6 +77,6 @@ inline const std::vector<std::u16string> kNeedles = {kSeparator,
                                                      u"b",
                                                      u"a\r",
                                                      u"h",
-                                                     u"%d             12345               "};
+                                                     std::u16string(expected_table::kRows[0])};
 
 }  // namespace testdata

@@ -1,10 +1,12 @@
 // QtFormTest.cpp: the program's window on the Qt backend: as its description says, laid out on
 // every resize, with the fonts the core chooses and fontconfig has, keys as on Windows, the
-// exception barrier around handlers, the first placement, the icon and accessible names.
+// exception barrier around handlers and the real error box, the first placement, the states a
+// window is shown in, the icon and accessible names.
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "MessageBoxReader.h"
 #include "QtFonts.h"
 #include "Unit1.h"
 #include "ui/Controls.h"
@@ -59,26 +62,16 @@ ui::TFont Font(std::u16string name, int height, ui::TFontCharset charset) {
     return font;
 }
 
-struct ShownBox {
-    std::u16string Title;
-    std::u16string Message;
-};
-
 }  // namespace
 
 class QtFormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        m_boxes.clear();
-        ui::qt::SetErrorSink([this](std::u16string_view title, std::u16string_view message) {
-            m_boxes.push_back({std::u16string(title), std::u16string(message)});
-        });
-    }
+    void init() { m_boxes = std::make_unique<qttest::MessageBoxReader>(); }
     void cleanup() {
         m_form.reset();
-        ui::qt::SetErrorSink(nullptr);
+        m_boxes.reset();
     }
 
     void opensAsDescribed() {
@@ -126,7 +119,7 @@ private slots:
         QFETCH(int, zeroHeight);
         QCOMPARE(QFontInfo(ui::qt::FontFor(font)).family(), family);
         ui::TForm form(*ui::Application);
-        QCOMPARE(form.Impl().ZeroHeight(font), zeroHeight);
+        QCOMPARE(form.Impl().MeasureZeroHeight(font), zeroHeight);
     }
 
     // Fixed pitch is what the characters of a table measure, not what fontconfig's spacing
@@ -162,7 +155,7 @@ private slots:
         const ui::FontMatch match = matcher.Match(
             {face.toStdU16String(), static_cast<ui::TFontCharset>(charset), anyFixed});
         QCOMPARE(ToQ(match.Face), got);
-        QCOMPARE(match.FixedPitch, fixedPitch);
+        QCOMPARE(ui::IsFixedPitch(match), fixedPitch);
         QCOMPARE(match.CoversCharset, coversCharset);
     }
 
@@ -188,6 +181,38 @@ private slots:
         QTRY_COMPARE(RectOf(*form.Memo1), memo);
         QCOMPARE(QSize(form.ClientWidth(), form.ClientHeight()), client);
         QCOMPARE(RectOf(*form.Button1), QRect(6, 4, 75, 25));
+    }
+
+    // The states the core shows a window in, as Qt carries them out: only the minimised one
+    // leaves the keyboard where it was; every state counts as shown.
+    void showsInTheStateAsked_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("windowState");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("normal, active")
+            << int(ui::ShowState::Normal) << int(Qt::WindowNoState) << true;
+        QTest::newRow("maximised, active")
+            << int(ui::ShowState::Maximized) << int(Qt::WindowMaximized) << true;
+        QTest::newRow("minimised without activation")
+            << int(ui::ShowState::MinimizedNoActivate) << int(Qt::WindowMinimized) << false;
+    }
+
+    void showsInTheStateAsked() {
+        QFETCH(int, state);
+        QFETCH(int, windowState);
+        QFETCH(bool, active);
+        auto& form = LoadForm1();
+        QWidget& window = ui::qt::WindowOf(form);
+        form.ShowAsMain(true, static_cast<ui::ShowState>(state));
+        QCOMPARE(int(window.windowState()), windowState);
+        QVERIFY(form.Impl().Visible());
+        // X honours a show without activation; the offscreen platform activates every window
+        // it shows.
+        const bool activatesAll = QGuiApplication::platformName() == QStringLiteral("offscreen");
+        if (!active && activatesAll) QEXPECT_FAIL("", "offscreen activates every window", Continue);
+        QCOMPARE(QTest::qWaitForWindowActive(&window, active ? 5000 : 200), active);
+        if (!active && activatesAll) QEXPECT_FAIL("", "offscreen activates every window", Continue);
+        QCOMPARE(form.Button1->Focused(), active);  // the first in tab order, once active
     }
 
     void layoutFollowsMaximising() {
@@ -326,16 +351,24 @@ private slots:
                 QTimer::singleShot(0, &window, [&] { window.close(); });
             });
         });
-        ui::CurrentBackend().Run(form, true);
+        RunAsMain(form);
 
-        QCOMPARE(int(m_boxes.size()), 2);
-        for (const ShownBox& box : m_boxes) {
-            QCOMPARE(ToQ(box.Title), QStringLiteral("Qtformtest"));
-            QCOMPARE(ToQ(box.Message), QStringLiteral("Probe failure."));
+        QCOMPARE(int(m_boxes->Boxes().size()), 2);
+        for (const qttest::ShownBox& box : m_boxes->Boxes()) {
+            QCOMPARE(box.Title, QStringLiteral("Qtformtest"));
+            QCOMPARE(box.Text, QStringLiteral("Probe failure."));
+            QCOMPARE(box.Icon, QMessageBox::Critical);
+            QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(box.Modality, Qt::ApplicationModal);
+            QCOMPARE(box.Owner.data(), &window);  // the window shown as the main one
         }
+        // Centred with its frame (offscreen's is known before the window is shown).
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(shownAt, screen.topLeft() +
-                              QPoint((screen.width() - 314) / 2, (screen.height() - 168) / 2));
+        const QSize outer = window.frameGeometry().size();
+        QCOMPARE(outer.width() >= 314 && outer.height() >= 168, true);
+        const QPoint centred((screen.width() - outer.width()) / 2,
+                             (screen.height() - outer.height()) / 2);
+        QCOMPARE(shownAt, screen.topLeft() + centred);
         QVERIFY(buttonFocused);
 
         window.move(shownAt + QPoint(40, 30));
@@ -343,9 +376,8 @@ private slots:
             shownAt = window.pos();
             window.close();
         });
-        ui::CurrentBackend().Run(form, true);
-        QCOMPARE(shownAt, screen.topLeft() + QPoint((screen.width() - 314) / 2 + 40,
-                                                    (screen.height() - 168) / 2 + 30));
+        RunAsMain(form);
+        QCOMPARE(shownAt, screen.topLeft() + centred + QPoint(40, 30));
     }
 
     // A description that fails to load is shown in the same box before any window is; the
@@ -358,9 +390,9 @@ private slots:
         application.CreateForm(form);
         ui::RegisterResource(u"TFORM1", original);
         QCOMPARE(form, nullptr);
-        QCOMPARE(int(m_boxes.size()), 1);
-        QCOMPARE(ToQ(m_boxes[0].Title), QStringLiteral("Qtformtest"));
-        QCOMPARE(ToQ(m_boxes[0].Message),
+        QCOMPARE(int(m_boxes->Boxes().size()), 1);
+        QCOMPARE(m_boxes->Boxes()[0].Title, QStringLiteral("Qtformtest"));
+        QCOMPARE(m_boxes->Boxes()[0].Text,
                  QStringLiteral("TFORM1:2:13: 'Caption' expects a string, found number 5."));
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
@@ -378,6 +410,13 @@ private slots:
         QWidget& window = ui::qt::WindowOf(form);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // A window (AT-SPI "frame"), not the client area Qt makes of a plain top-level widget:
+        // screen readers announce a top level only by the former.
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&window);
+        QVERIFY(top != nullptr);
+        QCOMPARE(top->role(), QAccessible::Window);
+        QCOMPARE(top->text(QAccessible::Name), QStringLiteral("Form1"));
+        QCOMPARE(top->childCount(), 2);
         QAccessibleInterface* button =
             QAccessible::queryAccessibleInterface(&ui::qt::WidgetOf(*form.Button1));
         QAccessibleInterface* memo =
@@ -390,6 +429,12 @@ private slots:
     }
 
 private:
+    // What TApplication::Run does with its main form: shown by the core, then the loop.
+    static void RunAsMain(ui::TForm& form) {
+        form.ShowAsMain(true, ui::ShowState::Normal);
+        ui::CurrentBackend().RunLoop(form);
+    }
+
     TForm1& LoadForm1() {
         auto form = std::make_unique<TForm1>(*ui::Application);
         TForm1& loaded = *form;
@@ -408,7 +453,7 @@ private:
     }
 
     std::unique_ptr<ui::TForm> m_form;
-    std::vector<ShownBox> m_boxes;
+    std::unique_ptr<qttest::MessageBoxReader> m_boxes;
 };
 
 QTEST_MAIN(QtFormTest)

@@ -126,10 +126,10 @@ private slots:
         QPlainTextEdit& edit = Edit();
         ui::TextLines list(Held(c));
 
-        // Put there by the program. Where a lone CR or LF breaks the line, the box holds other
-        // text than it was given, and the line list says so.
+        // Put there by the program: every line break the box would make is made CR LF first,
+        // so the box takes the whole text, as a user sees it.
         const std::string setError = ErrorOf([&] { box.SetText(c.text); });
-        QVERIFY2((setError == "(no error)") == c.paragraphs.empty(), setError.c_str());
+        QVERIFY2(setError == "(no error)", setError.c_str());
         std::string difference = Difference(box, list);
         QVERIFY2(difference.empty(), ("set: " + difference).c_str());
 

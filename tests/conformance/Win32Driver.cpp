@@ -8,9 +8,11 @@
 #include <array>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -263,6 +265,17 @@ public:
         SelectObject(screen, previous);
         ReleaseDC(nullptr, screen);
         return FromW(face.data());
+    }
+
+    std::optional<std::string> KnownFailure(std::string_view behaviour,
+                                            std::string_view row) override {
+        if (behaviour == "Append" &&
+            row == "appended rows are no undo step; the user's typing still undoes") {
+            return "the edit control keeps one undo step and empties it when text is put in "
+                   "without one (EM_REPLACESEL, FALSE): after appended rows nothing is left to "
+                   "undo";
+        }
+        return std::nullopt;
     }
 
 private:

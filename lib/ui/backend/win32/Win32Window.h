@@ -58,7 +58,6 @@ public:
     static Win32Form* FromHandle(HWND window) noexcept;
 
     HWND Handle() const noexcept { return m_handle.get(); }
-    TForm& Core() const noexcept { return m_form; }
 
     void SetBounds(const TRect& bounds) override;
     void SetFont(const TFont& font) override;

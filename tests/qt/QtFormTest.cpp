@@ -1,7 +1,7 @@
 // QtFormTest.cpp: the program's window on the Qt backend: as its description says, laid out on
-// every resize, with the fonts the core chooses and fontconfig has, keys as on Windows, the
-// exception barrier around handlers and the real error box, the first placement, the states a
-// window is shown in, the icon and accessible names.
+// every resize, with the fonts the core chooses and fontconfig has (what each key does is a
+// conformance table), the exception barrier around handlers and the real error box, the first
+// placement, the states a window is shown in, the icon and accessible names.
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
@@ -240,83 +240,6 @@ private slots:
         QCOMPARE(window.grab().toImage().size(), (QSizeF(314, 168) * ratio).toSize());
     }
 
-    void buttonKeys_data() {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<int>("presses");
-        QTest::addColumn<bool>("focusLeaves");
-        QTest::newRow("Space presses") << int(Qt::Key_Space) << 0 << 1 << false;
-        QTest::newRow("Enter presses") << int(Qt::Key_Return) << 0 << 1 << false;
-        QTest::newRow("keypad Enter presses")
-            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << false;
-        QTest::newRow("Shift+Enter: nothing")
-            << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 0 << false;
-        QTest::newRow("Ctrl+Enter: nothing")
-            << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0 << false;
-        QTest::newRow("Alt+Enter: nothing")
-            << int(Qt::Key_Return) << int(Qt::AltModifier) << 0 << false;
-        QTest::newRow("Escape: nothing") << int(Qt::Key_Escape) << 0 << 0 << false;
-        QTest::newRow("Tab: to the text box") << int(Qt::Key_Tab) << 0 << 0 << true;
-        QTest::newRow("Shift+Tab: to the text box")
-            << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 0 << true;
-    }
-
-    void buttonKeys() {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(int, presses);
-        QFETCH(bool, focusLeaves);
-        auto& form = ShowTwoControls();
-        QVERIFY(QTest::qWaitForWindowActive(&ui::qt::WindowOf(form)));
-        form.Button1->SetFocus();
-        QTRY_VERIFY(form.Button1->Focused());
-        int pressed = 0;
-        form.Button1->OnClick = [&pressed](ui::TObject*) { ++pressed; };
-        QWidget& window = ui::qt::WindowOf(form);
-        QTest::keyClick(window.windowHandle(), static_cast<Qt::Key>(key),
-                        static_cast<Qt::KeyboardModifiers>(modifiers));
-        QCOMPARE(pressed, presses);
-        QCOMPARE(form.Memo1->Focused(), focusLeaves);
-        QVERIFY(window.isVisible());
-    }
-
-    void textBoxKeys_data() {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("text");  // after typing "a", the key, then "b"
-        QTest::addColumn<bool>("focusLeaves");
-        QTest::newRow("Enter breaks the line") << int(Qt::Key_Return) << 0 << "a\r\nb" << false;
-        QTest::newRow("keypad Enter breaks the line")
-            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "a\r\nb" << false;
-        QTest::newRow("Shift+Enter breaks the line")
-            << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "a\r\nb" << false;
-        QTest::newRow("Ctrl+Enter breaks the line")
-            << int(Qt::Key_Return) << int(Qt::ControlModifier) << "a\r\nb" << false;
-        QTest::newRow("Tab leaves") << int(Qt::Key_Tab) << 0 << "a" << true;
-        QTest::newRow("Shift+Tab leaves")
-            << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "a" << true;
-        QTest::newRow("Escape: nothing") << int(Qt::Key_Escape) << 0 << "ab" << false;
-    }
-
-    void textBoxKeys() {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(QString, text);
-        QFETCH(bool, focusLeaves);
-        auto& form = ShowTwoControls();
-        QVERIFY(QTest::qWaitForWindowActive(&ui::qt::WindowOf(form)));
-        form.Memo1->Lines().Clear();
-        form.Memo1->SetFocus();
-        QTRY_VERIFY(form.Memo1->Focused());
-        QWindow* window = ui::qt::WindowOf(form).windowHandle();
-        QTest::keyClick(window, Qt::Key_A);
-        QTest::keyClick(window, static_cast<Qt::Key>(key),
-                        static_cast<Qt::KeyboardModifiers>(modifiers));
-        QTest::keyClick(window, Qt::Key_B);
-        QCOMPARE(ToQ(form.Memo1->Lines().Text()), text);
-        QCOMPARE(form.Button1->Focused(), focusLeaves);
-    }
-
     void pressesWriteTheTable() {
         auto& form = LoadForm1();
         QWidget& window = ui::qt::WindowOf(form);
@@ -440,16 +363,6 @@ private:
         TForm1& loaded = *form;
         m_form = std::move(form);
         return loaded;
-    }
-
-    // The program's window, shown and asked to become active; its button and text box follow
-    // each other in tab order.
-    TForm1& ShowTwoControls() {
-        TForm1& form = LoadForm1();
-        QWidget& window = ui::qt::WindowOf(form);
-        window.show();
-        window.activateWindow();
-        return form;
     }
 
     std::unique_ptr<ui::TForm> m_form;

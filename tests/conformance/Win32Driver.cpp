@@ -204,6 +204,10 @@ public:
         ShowWindow(ui::win32::WindowOf(form), SW_HIDE);
         Pump();
     }
+    void FrameAfterShowing(ui::TForm& /*form*/, ui::TSize /*frame*/) override {
+        // A Win32 window has its frame from creation: nothing frames it later.
+        Pump();
+    }
 
     ui::TControl* Focused(ui::TForm& form) override {
         const HWND focus = GetFocus();
@@ -269,6 +273,10 @@ public:
 
     std::optional<std::string> KnownFailure(std::string_view behaviour,
                                             std::string_view row) override {
+        if (behaviour == "FirstShow" && row == kFramedLaterRow) {
+            return "a Win32 window has its frame from creation; no window manager frames it "
+                   "later, so the frame cannot grow after showing";
+        }
         if (behaviour == "Append" &&
             row == "appended rows are no undo step; the user's typing still undoes") {
             return "the edit control keeps one undo step and empties it when text is put in "

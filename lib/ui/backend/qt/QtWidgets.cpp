@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWindow>
 
 #include "Input.h"
@@ -32,6 +33,11 @@
 
 namespace ui::qt {
 namespace {
+
+// How often and how long after showing a window looks for the frame a window manager adds:
+// 40 x 50 ms, two seconds.
+constexpr int kFrameChecks = 40;
+constexpr int kFrameCheckInterval = 50;
 
 // A document ends each paragraph but the last with this character (toRawText); the core reads
 // it as the line break (LineBreakStorage::Paragraphs).
@@ -321,6 +327,7 @@ void QtForm::Show(ShowState state) {
     m_window->MakeNative();
     KeepSizeInSteps();
     m_awaitingFrame = true;
+    m_frameChecksLeft = kFrameChecks;
     switch (state) {
         case ShowState::Normal:
             // Active, as a newly started program's window is (without a window manager, Qt
@@ -347,8 +354,16 @@ bool QtForm::Visible() const noexcept {
 
 void QtForm::CheckFrame() {
     if (!m_awaitingFrame || !m_window->isVisible()) return;
-    // Without a window manager (or with one that draws no frame) there is nothing to learn.
-    if (m_window->frameGeometry() == m_window->geometry()) return;
+    if (m_window->frameGeometry() == m_window->geometry()) {
+        // Without a window manager (or with one that draws no frame) there is nothing to
+        // learn; with one, Qt may learn the frame's extents after the last event the window
+        // gets for its mapping, so it looks again a few times shortly after.
+        if (m_frameChecksLeft > 0) {
+            --m_frameChecksLeft;
+            QTimer::singleShot(kFrameCheckInterval, m_window.get(), [this] { CheckFrame(); });
+        }
+        return;
+    }
     m_awaitingFrame = false;
     FrameKnown(m_form);
 }

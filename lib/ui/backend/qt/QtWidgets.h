@@ -92,6 +92,7 @@ private:
     TForm& m_form;
     bool m_live = false;
     bool m_awaitingFrame = false;  // shown, its frame not yet known
+    int m_frameChecksLeft = 0;     // looks again a while after showing (see CheckFrame)
     std::unique_ptr<FormWindow> m_window;
 };
 

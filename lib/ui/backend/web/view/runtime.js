@@ -1,0 +1,428 @@
+// runtime.js: the page side of the browser backend: the window element, the button, the text
+// view (CodeMirror 6), the modal message box and the measurements only the browser can make.
+// The C++ backend (WebBackend.cpp) drives it through globalThis.FormatProbeView; raw DOM events
+// go back to the core's entry points exported by the program (fpweb_*), which decide.
+import { EditorSelection, EditorState, Compartment, Transaction } from "@codemirror/state";
+import { EditorView, keymap, drawSelection } from "@codemirror/view";
+import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
+
+// The core's key codes (ui::Key) and modifier bits (ui::KeyModifier).
+const KEYS = { Enter: 0, " ": 1, Spacebar: 1, Escape: 2, Esc: 2, Tab: 3 };
+const KEY_OTHER = 4;
+const SHIFT = 1, CTRL = 2, ALT = 4;
+// The core's answers (ui::KeyAnswer).
+const ANSWER_NATIVE = 0, ANSWER_LINE_BREAK = 1;
+
+let module = null;  // the program's Emscripten module
+const objects = new Map();  // id -> native object
+let nextId = 1;
+// UTF-16 units from the program's memory as they are: a decoder would replace a lone surrogate.
+function text(pointer, length) {
+  const heap = module.HEAPU16;
+  const start = pointer >>> 1;
+  let s = "";
+  for (let at = 0; at < length; at += 8192) {
+    s += String.fromCharCode.apply(null, heap.subarray(start + at, start + Math.min(length, at + 8192)));
+  }
+  return s;
+}
+
+// Writes `s` as UTF-16 into the program's memory at `pointer`.
+function store(s, pointer) {
+  const heap = module.HEAPU16;
+  const start = pointer >>> 1;
+  for (let i = 0; i < s.length; ++i) heap[start + i] = s.charCodeAt(i);
+}
+
+function modifiers(event) {
+  return (event.shiftKey ? SHIFT : 0) | (event.ctrlKey || event.metaKey ? CTRL : 0) |
+         (event.altKey ? ALT : 0);
+}
+
+// Reports a key to the core; true when the browser must not handle it itself.
+function reportKey(object, event, lineBreak) {
+  if (event.isComposing) return false;  // an input method's keys are its own
+  const key = KEYS[event.key] ?? KEY_OTHER;
+  const answer = module._fpweb_key(object.cookie, key, modifiers(event));
+  if (answer === ANSWER_NATIVE) return false;
+  event.preventDefault();
+  event.stopPropagation();
+  if (answer === ANSWER_LINE_BREAK) lineBreak?.();
+  return true;
+}
+
+function add(object) {
+  const id = nextId++;
+  objects.set(id, object);
+  return id;
+}
+
+function cssFamily(face, anyFixedPitch) {
+  if (anyFixedPitch) return "monospace";
+  // Absent faces fall to the page's sans-serif face, as a desktop falls to its default.
+  return `"${face.replace(/["\\]/g, "\\$&")}", sans-serif`;
+}
+
+function applyFont(element, f) {
+  element.style.fontFamily = cssFamily(f.face, f.anyFixedPitch);
+  element.style.fontSize = `${f.pixels}px`;
+  element.style.fontWeight = f.bold ? "bold" : "normal";
+  element.style.fontStyle = f.italic ? "italic" : "normal";
+  element.style.textDecoration =
+    [f.underline ? "underline" : "", f.strikeOut ? "line-through" : ""].join(" ").trim() || "none";
+  element.style.color = f.color;
+}
+
+let canvas = null;
+function context() {
+  canvas ??= document.createElement("canvas");
+  return canvas.getContext("2d");
+}
+
+function width(font, s) {
+  const ctx = context();
+  ctx.font = font;
+  return ctx.measureText(s).width;
+}
+
+// ---- the window
+
+class Window {
+  constructor(cookie) {
+    this.cookie = cookie;
+    this.element = document.createElement("div");
+    this.element.className = "fp-window";
+    this.element.style.visibility = "hidden";
+    this.caption = document.createElement("div");
+    this.caption.className = "fp-caption";
+    this.caption.id = `fp-caption-${cookie}`;
+    this.client = document.createElement("div");
+    this.client.className = "fp-client";
+    this.element.setAttribute("role", "region");
+    this.element.setAttribute("aria-labelledby", this.caption.id);
+    this.element.append(this.caption, this.client);
+    this.main = false;
+    this.width = -1;
+    this.height = -1;
+    // A click on the window itself, not on a control, activates it and keeps the focus where
+    // it is, as clicking a window's background does.
+    this.element.addEventListener("mousedown", (event) => {
+      if (event.target === this.element || event.target === this.client ||
+          event.target === this.caption) {
+        event.preventDefault();
+        module._fpweb_activated(this.cookie);
+      }
+    });
+  }
+  realize() {
+    if (!this.element.isConnected) document.body.append(this.element);
+    // The user may resize the client area by its corner; the core lays the controls out anew.
+    this.observer ??= new ResizeObserver(() => {
+      const w = this.client.clientWidth, h = this.client.clientHeight;
+      if (w !== this.width || h !== this.height) {
+        this.width = w;
+        this.height = h;
+        module._fpweb_resized(this.cookie, w, h);
+      }
+    });
+    this.observer.observe(this.client);
+  }
+  setCaption(s) {
+    this.caption.textContent = s;
+    if (this.main) document.title = s;
+  }
+  setClientSize(w, h) {
+    this.client.style.width = `${w}px`;
+    this.client.style.height = `${h}px`;
+    this.width = w;
+    this.height = h;
+  }
+  destroy() {
+    this.observer?.disconnect();
+    this.element.remove();
+  }
+}
+
+// ---- the button
+
+class Button {
+  constructor(cookie) {
+    this.cookie = cookie;
+    this.element = document.createElement("button");
+    this.element.type = "button";
+    this.element.className = "fp-button";
+    this.element.addEventListener("keydown", (event) => reportKey(this, event));
+    this.element.addEventListener("click", () => module._fpweb_clicked(this.cookie));
+    this.element.addEventListener("focus", () => module._fpweb_focused(this.cookie));
+  }
+  get focusTarget() { return this.element; }
+  setCaption(s) { this.element.textContent = s; }
+  destroy() { this.element.remove(); }
+}
+
+// ---- the text view
+
+class Memo {
+  constructor(cookie) {
+    this.cookie = cookie;
+    this.element = document.createElement("div");
+    this.element.className = "fp-memo";
+    this.wrap = new Compartment();
+    this.name = "";
+    this.view = new EditorView({ state: this.newState("") });
+    this.view.dom.classList.add("fp-memo-view");
+    this.element.append(this.view.dom);
+    // Keys reach the core before any of the view's own handlers (capture phase).
+    this.element.addEventListener("keydown", (event) => reportKey(this, event, () => {
+      this.view.dispatch(this.view.state.replaceSelection("\n"),
+                         { scrollIntoView: true, userEvent: "input" });
+    }), true);
+    this.view.contentDOM.addEventListener("focus", () => module._fpweb_focused(this.cookie));
+  }
+  newState(doc) {
+    return EditorState.create({
+      doc,
+      extensions: [
+        history(),
+        drawSelection(),
+        keymap.of([...defaultKeymap, ...historyKeymap]),
+        this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
+        EditorView.contentAttributes.of(() => ({ "aria-label": this.name })),
+      ],
+    });
+  }
+  get focusTarget() { return this.view.contentDOM; }
+  get doc() { return this.view.state.doc; }
+  // A new text starts a new undo history, as a native text box's does.
+  setText(s) {
+    const focused = this.view.hasFocus;
+    this.view.setState(this.newState(s));
+    if (focused) this.view.focus();
+  }
+  append(s) {
+    const end = this.doc.length;
+    this.view.dispatch({
+      changes: { from: end, insert: s },
+      selection: EditorSelection.cursor(end + s.length),
+      scrollIntoView: true,
+      annotations: Transaction.addToHistory.of(false),
+    });
+  }
+  setStyle(wordWrap, horizontal, vertical) {
+    this.wrapping = wordWrap;
+    this.view.dispatch({ effects: this.wrap.reconfigure(wordWrap ? EditorView.lineWrapping : []) });
+    this.element.classList.toggle("fp-hscroll", horizontal);
+    this.element.classList.toggle("fp-vscroll", vertical);
+  }
+  destroy() {
+    this.view.destroy();
+    this.element.remove();
+  }
+}
+
+// ---- the message box
+
+function messageBox(owner, title, message) {
+  const dialog = document.createElement("dialog");
+  dialog.className = "fp-box";
+  dialog.setAttribute("role", "alertdialog");
+  const heading = document.createElement("div");
+  heading.className = "fp-box-title";
+  heading.id = `fp-box-title-${nextId}`;
+  heading.textContent = title;
+  const body = document.createElement("div");
+  body.className = "fp-box-body";
+  const icon = document.createElement("div");
+  icon.className = "fp-box-icon";
+  icon.setAttribute("role", "img");
+  icon.setAttribute("aria-label", "Error");
+  const textElement = document.createElement("p");
+  textElement.id = `fp-box-text-${nextId++}`;
+  textElement.textContent = message;
+  body.append(icon, textElement);
+  const buttons = document.createElement("form");
+  buttons.method = "dialog";
+  buttons.className = "fp-box-buttons";
+  const ok = document.createElement("button");
+  ok.textContent = "OK";
+  ok.autofocus = true;
+  buttons.append(ok);
+  dialog.setAttribute("aria-labelledby", heading.id);
+  dialog.setAttribute("aria-describedby", textElement.id);
+  dialog.append(heading, body, buttons);
+  dialog.addEventListener("close", () => {
+    dialog.remove();
+    // The owner is active again once its modal box has gone.
+    if (owner !== null && objects.has(owner.id)) module._fpweb_activated(owner.cookie);
+  });
+  document.body.append(dialog);
+  dialog.showModal();
+  ok.focus();
+}
+
+// ---- what the C++ backend calls
+
+const view = {
+  connect(m) { module = m; },
+  text,
+
+  createForm(cookie) {
+    const window = new Window(cookie);
+    window.id = add(window);
+    return window.id;
+  },
+  createButton(cookie, parent) {
+    const button = new Button(cookie);
+    button.parent = objects.get(parent);
+    return add(button);
+  },
+  createMemo(cookie, parent) {
+    const memo = new Memo(cookie);
+    memo.parent = objects.get(parent);
+    return add(memo);
+  },
+  destroy(id) {
+    objects.get(id)?.destroy();
+    objects.delete(id);
+  },
+  realize(id) {
+    const object = objects.get(id);
+    if (object instanceof Window) object.realize();
+    else if (!object.element.isConnected) object.parent.client.append(object.element);
+  },
+
+  setBounds(id, left, top, w, h) {
+    const style = objects.get(id).element.style;
+    style.left = `${left}px`;
+    style.top = `${top}px`;
+    style.width = `${w}px`;
+    style.height = `${h}px`;
+  },
+  setFont(id, face, anyFixedPitch, pixels, styleBits, color) {
+    const object = objects.get(id);
+    const target = object instanceof Window ? object.client : object.element;
+    applyFont(target, {
+      face, anyFixedPitch, pixels, color,
+      bold: (styleBits & 1) !== 0, italic: (styleBits & 2) !== 0,
+      underline: (styleBits & 4) !== 0, strikeOut: (styleBits & 8) !== 0,
+    });
+  },
+  setName(id, name) {
+    const object = objects.get(id);
+    object.name = name;
+    if (object instanceof Memo) object.view.dispatch({});  // the label is re-read
+  },
+  setCaption(id, s) { objects.get(id).setCaption(s); },
+  setColor(id, css) { objects.get(id).client.style.background = css; },
+  setClientSize(id, w, h) { objects.get(id).setClientSize(w, h); },
+  setMain(id) {
+    const window = objects.get(id);
+    window.main = true;
+    document.title = window.caption.textContent;
+  },
+  // The controls in the order the core's Tab visits them: the document (and so the
+  // accessibility tree, and the browser's own Tab from the address bar) follows it.
+  setTabSequence(id, ids) {
+    const client = objects.get(id).client;
+    for (const child of ids) {
+      const element = objects.get(child)?.element;
+      if (element?.isConnected && element.parentNode === client) client.append(element);
+    }
+  },
+  outerSize(id) {
+    const element = objects.get(id).element;
+    return [element.offsetWidth, element.offsetHeight];
+  },
+  move(id, x, y) {
+    const style = objects.get(id).element.style;
+    style.left = `${x}px`;
+    style.top = `${y}px`;
+  },
+  show(id, maximized) {
+    const window = objects.get(id);
+    window.element.classList.toggle("fp-maximized", maximized);
+    window.element.style.visibility = "visible";
+    window.shown = true;
+  },
+  visible(id) { return objects.get(id)?.shown === true; },
+  focus(id) { objects.get(id).focusTarget.focus({ preventScroll: true }); },
+  focused(id) {
+    const target = objects.get(id).focusTarget;
+    return document.activeElement === target || target.contains(document.activeElement);
+  },
+
+  // Text view primitives: lengths in UTF-16 units, every break one LF.
+  memoLength(id) { return objects.get(id).doc.length; },
+  memoBreaks(id) { return objects.get(id).doc.lines - 1; },
+  memoRead(id, from, pointer, capacity) {
+    const doc = objects.get(id).doc;
+    const s = doc.sliceString(from, Math.min(doc.length, from + capacity));
+    store(s, pointer);
+    return s.length;
+  },
+  memoSetText(id, s) { objects.get(id).setText(s); },
+  memoAppend(id, s) { objects.get(id).append(s); },
+  memoSetStyle(id, wordWrap, horizontal, vertical) {
+    objects.get(id).setStyle(wordWrap, horizontal, vertical);
+  },
+
+  // Height of "0" laid out in a font (the line box, not the ink), in CSS pixels.
+  zeroHeight(face, anyFixedPitch, pixels) {
+    const probe = document.createElement("span");
+    probe.textContent = "0";
+    probe.style.cssText = "position:absolute;visibility:hidden;line-height:normal;" +
+                          "white-space:pre;display:inline-block";
+    applyFont(probe, { face, anyFixedPitch, pixels, color: "black" });
+    document.body.append(probe);
+    const height = Math.round(probe.getBoundingClientRect().height);
+    probe.remove();
+    return height;
+  },
+  // What the browser makes of a face: whether it is there (it changes the measure of text
+  // against two different generic faces), the advances of `probe` at `pixels`, and whether
+  // it draws a sample of the asked script itself.
+  matchFont(face, anyFixedPitch, probe, pixels, sample, advances) {
+    const family = cssFamily(face, anyFixedPitch);
+    let present = anyFixedPitch;
+    if (!present) {
+      const quoted = family.slice(0, family.lastIndexOf(","));
+      for (const generic of ["monospace", "serif"]) {
+        const size = `${pixels}px `;
+        if (width(size + quoted + ", " + generic, probe) !== width(size + generic, probe)) {
+          present = true;
+        }
+      }
+    }
+    const font = `${pixels}px ${present ? family : "sans-serif"}`;
+    const heap = module.HEAPF64;
+    for (let i = 0; i < probe.length; ++i) heap[(advances >>> 3) + i] = width(font, probe[i]);
+    let covers = false;
+    if (present && sample !== "") {
+      const quoted = family.slice(0, family.lastIndexOf(","));
+      covers = width(`${pixels}px ${quoted}, monospace`, sample) ===
+               width(`${pixels}px ${quoted}, serif`, sample);
+    }
+    return (present ? 1 : 0) | (covers ? 2 : 0);
+  },
+
+  viewport() { return [document.documentElement.clientWidth, document.documentElement.clientHeight]; },
+  pageName() {
+    const name = decodeURIComponent(location.pathname.split("/").pop() ?? "");
+    return name === "" ? "index.html" : name;
+  },
+  messageBox(ownerId, title, message) {
+    messageBox(ownerId > 0 ? objects.get(ownerId) : null, title, message);
+  },
+  beep() { console.error("FormatProbe: an error could not be shown"); },
+
+  // Further events (the window's activation) once the program has started.
+  started(mainId) {
+    const main = objects.get(mainId);
+    window.addEventListener("focus", () => {
+      if (objects.has(mainId)) module._fpweb_activated(main.cookie);
+    });
+    document.documentElement.dataset.fpReady = "true";
+  },
+};
+
+globalThis.FormatProbeView = view;

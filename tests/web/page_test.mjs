@@ -171,11 +171,10 @@ const cases = {
     await page.keyboard.press("Space");
     const pressed = START_TEXT + SEPARATOR + "\nmine\n" + ROW_LINES;
     assert.equal(await textAndBack(page), pressed, "the press");
+    // Every step of the user's taken back: the rows the press appended were never one.
     await page.keyboard.press("Tab");
-    await page.keyboard.press("Control+z");
-    const undone = await memoText(page);
-    assert.ok(undone.endsWith(ROW_LINES), `the rows stay after undo: ${JSON.stringify(undone)}`);
-    assert.ok(!undone.includes("mine"), `undo takes back the typing: ${JSON.stringify(undone)}`);
+    for (let i = 0; i < 10; ++i) await page.keyboard.press("Control+z");
+    assert.equal(await memoText(page), START_TEXT + ROW_LINES, "after undoing everything");
   },
 
   // A long text pasted (100,000 lines with the table on the last), then a press: the rows go

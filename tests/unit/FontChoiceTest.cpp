@@ -36,8 +36,10 @@ public:
         }
         const auto found = m_faces.find(face);
         const Installed facts = found != m_faces.end() ? found->second : Installed{false, false};
-        return {face, facts.FixedPitch,
-                facts.Japanese && request.Charset == ui::TFontCharset::ShiftJis};
+        // A fixed-pitch face advances every probe character alike; a proportional one not.
+        std::vector<double> advances(ui::kPitchProbe.size(), 8.0);
+        if (!facts.FixedPitch) advances.back() = 9.0;
+        return {face, advances, facts.Japanese && request.Charset == ui::TFontCharset::ShiftJis};
     }
 
 private:

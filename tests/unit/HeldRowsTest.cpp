@@ -22,42 +22,13 @@ const std::u16string kSeparator(35, u'-');
 
 // A text box that counts its writes, notes how many error boxes had been shown at the last one,
 // and can be told to lose what it is given.
-class CountingMemo final : public ui::MemoImpl {
+class CountingMemo final : public ui::null::TextBox {
 public:
-    explicit CountingMemo(std::u16string text) : m_text(std::move(text)) {}
-
-    std::size_t TextLength() const override { return m_text.size(); }
-    void ReadText(const ui::TextReader& read) const override {
-        if (!m_text.empty()) read(m_text);
+    explicit CountingMemo(std::u16string text) : TextBox({}, std::move(text)) {
+        OnAppend = [this] { BoxesAtLastAppend = ui::null::ShownErrors().size(); };
     }
-    std::u16string TextEnd(std::size_t count) const override {
-        return m_text.substr(m_text.size() - std::min(count, m_text.size()));
-    }
-    void SetText(std::u16string_view text) override {
-        ++Sets;
-        m_text = text;
-    }
-    void AppendText(std::u16string_view text) override {
-        ++Appends;
-        BoxesAtLastAppend = ui::null::ShownErrors().size();
-        if (!LoseAppends) m_text += text;
-    }
-    void SetScrollBars(ui::TScrollStyle) override {}
-    void SetWordWrap(bool) override {}
-    void SetBounds(const ui::TRect&) override {}
-    void SetFont(const ui::TFont&) override {}
-    void SetTabOrder(int) override {}
-    void SetFocus() override {}
-    bool Focused() const override { return false; }
-
-    const std::u16string& Held() const { return m_text; }
-    int Sets = 0;
-    int Appends = 0;
+    const std::u16string& Held() const { return NativeText(); }
     std::size_t BoxesAtLastAppend = 0;
-    bool LoseAppends = false;
-
-private:
-    std::u16string m_text;
 };
 
 // Every answer of `lines` against the in-memory list holding what the text should be.

@@ -105,14 +105,12 @@ TEST_F(MainFormTest, BackendHoldsWhatTheFormSays) {
     EXPECT_EQ(button.Bounds, form.Button1->Bounds());
     EXPECT_EQ(button.Caption, u"Button1");
     EXPECT_EQ(button.Font, form.Font());
-    EXPECT_EQ(button.TabOrder, 0);
 
     const ui::null::NativeControl memo = ui::null::Native(*form.Memo1);
     EXPECT_EQ(memo.Bounds, form.Memo1->Bounds());
     EXPECT_EQ(memo.Font, form.Memo1->Font());
-    EXPECT_EQ(memo.TabOrder, 1);
-    EXPECT_EQ(memo.ScrollBars, ui::TScrollStyle::ssBoth);
-    EXPECT_FALSE(memo.WordWrap);
+    EXPECT_EQ(memo.Style, (ui::MemoStyle{false, true, true}));
+    EXPECT_EQ(form.TabSequence(), (std::vector<ui::TControl*>{form.Button1, form.Memo1}));
 }
 
 TEST_F(MainFormTest, EachNativeControlIsMadeOnceWithEveryStoredProperty) {
@@ -265,6 +263,46 @@ TEST_F(StartUpDeathTest, MissingDescriptionIsShownAndRunExitsWithFailure) {
     EXPECT_EQ(ui::null::ShownErrors()[0].Message,
               u"TFORM1:1:1: expected 'object' to start the form, found end of file.");
     EXPECT_EXIT(app.Run(), ::testing::ExitedWithCode(1), "");
+}
+
+// What the core decides where the platform cannot do its part: a window it cannot show fails the
+// start; "0" it cannot measure fails the form; a resolution it cannot tell is the reference one;
+// a box it cannot show is the error sound.
+TEST_F(StartUpDeathTest, AWindowThePlatformCannotShowFailsTheStart) {
+    ui::null::SetNoNativeWindow(true);
+    ui::TApplication app;
+    app.CreateForm(Form1);
+    ASSERT_NE(Form1, nullptr);
+    EXPECT_EXIT(app.Run(), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(MainFormTest, WhatThePlatformCannotDoIsDecidedByTheCore) {
+    {
+        SCOPED_TRACE("\"0\" cannot be measured");
+        ui::null::SetZeroHeight([](const ui::TFont&) { return 0; });
+        ui::TApplication app;
+        TForm1* form = nullptr;
+        app.CreateForm(form);
+        EXPECT_EQ(form, nullptr);
+        ASSERT_EQ(ui::null::ShownErrors().size(), 1u);
+        EXPECT_EQ(ui::null::ShownErrors()[0].Message,
+                  u"cannot measure the height of \"0\" in a font.");
+        EXPECT_EQ(ui::null::LastErrorOwner(), nullptr) << "no window is shown yet";
+    }
+    ui::null::Reset();
+    {
+        SCOPED_TRACE("no resolution");
+        ui::null::SetLogicalDpi(0);
+        TForm1 form(*ui::Application);
+        EXPECT_EQ(form.Font().Height, -11) << "taken as 96 dpi";
+        EXPECT_EQ(form.ClientWidth(), 314);
+    }
+    {
+        SCOPED_TRACE("no message box");
+        ui::null::SetMessageBoxFails(true);
+        ui::Application->HandleException(std::make_exception_ptr(std::runtime_error("lost")));
+        EXPECT_EQ(ui::null::Beeps(), 1);
+    }
 }
 
 }  // namespace

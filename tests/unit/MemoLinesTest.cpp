@@ -10,6 +10,7 @@
 #include "../../lib/ui/core/Events.h"
 #include "../../lib/ui/core/MemoLines.h"
 #include "Unit1.h"
+#include "ui/NullBackend.h"
 #include "ui/Strings.h"
 
 namespace {
@@ -17,38 +18,10 @@ namespace {
 const std::u16string kSeparator(35, u'-');
 
 // A text box that holds its text in a string and hands it out `pieceSize` units at a time.
-class PieceMemo final : public ui::MemoImpl {
-public:
-    PieceMemo(std::u16string text, std::size_t pieceSize)
-        : m_text(std::move(text)), m_pieceSize(pieceSize) {}
-
-    std::size_t TextLength() const override { return m_text.size(); }
-    void ReadText(const ui::TextReader& read) const override {
-        ++Reads;
-        const std::u16string_view text = m_text;
-        for (std::size_t at = 0; at < text.size(); at += m_pieceSize) {
-            if (!read(text.substr(at, m_pieceSize))) return;
-        }
-    }
-    std::u16string TextEnd(std::size_t count) const override {
-        return m_text.substr(m_text.size() - std::min(count, m_text.size()));
-    }
-    void SetText(std::u16string_view text) override { m_text = text; }
-    void AppendText(std::u16string_view text) override { m_text += text; }
-    void SetScrollBars(ui::TScrollStyle) override {}
-    void SetWordWrap(bool) override {}
-    void SetBounds(const ui::TRect&) override {}
-    void SetFont(const ui::TFont&) override {}
-    void SetTabOrder(int) override {}
-    void SetFocus() override {}
-    bool Focused() const override { return false; }
-
-    mutable int Reads = 0;
-
-private:
-    std::u16string m_text;
-    std::size_t m_pieceSize;
-};
+ui::null::TextBox PieceMemo(std::u16string text, std::size_t pieceSize,
+                            ui::LineBreakStorage storage = ui::LineBreakStorage::CrLf) {
+    return ui::null::TextBox({storage, pieceSize}, std::move(text));
+}
 
 const std::u16string kTexts[] = {
     u"",
@@ -69,7 +42,7 @@ TEST(MemoLines, AnswersAsTheInMemoryListForEveryPieceSize) {
              {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{1000}}) {
             SCOPED_TRACE(testing::Message()
                          << "text of " << text.size() << " units, pieces of " << pieceSize);
-            PieceMemo memo(text, pieceSize);
+            ui::null::TextBox memo = PieceMemo(text, pieceSize);
             ui::MemoLines lines(memo);
             const ui::TextLines expected(text);
             EXPECT_EQ(lines.Text(), expected.Text());
@@ -85,8 +58,35 @@ TEST(MemoLines, AnswersAsTheInMemoryListForEveryPieceSize) {
     }
 }
 
+// Whatever breaks the native control stores, every text given to the list reads back the same:
+// its breaks made CR LF (a lone CR or LF, U+2028 and U+2029 included), also in pieces that cut
+// a break in two, and rows land where the in-memory list puts them.
+TEST(MemoLines, EveryStoragePresentsTheSameText) {
+    for (const ui::LineBreakStorage storage :
+         {ui::LineBreakStorage::CrLf, ui::LineBreakStorage::Lf, ui::LineBreakStorage::Paragraphs}) {
+        for (const std::u16string& given :
+             {kTexts[2], kTexts[5], kTexts[6], kTexts[7], std::u16string(u"a\u2028b\u2029c\r\n"),
+              std::u16string(u"\n")}) {
+            for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{3}, std::size_t{0}}) {
+                SCOPED_TRACE(testing::Message() << "storage " << static_cast<int>(storage)
+                                                << ", pieces of " << pieceSize);
+                ui::null::TextBox memo = PieceMemo(u"", pieceSize, storage);
+                ui::MemoLines lines(memo);
+                lines.SetText(given);
+                ui::TextLines expected(ui::NormalizeLineBreaks(given));
+                EXPECT_EQ(lines.Text(), expected.Text());
+                EXPECT_EQ(lines.Count(), expected.Count());
+                EXPECT_EQ(lines.IndexOf(u"b"), expected.IndexOf(u"b"));
+                lines.Add(u"row");
+                expected.Add(u"row");
+                EXPECT_EQ(lines.Text(), expected.Text());
+            }
+        }
+    }
+}
+
 TEST(MemoLines, RejectsWhatATextBoxCannotHold) {
-    PieceMemo memo(u"a", 4);
+    ui::null::TextBox memo = PieceMemo(u"a", 4);
     ui::MemoLines lines(memo);
     EXPECT_THROW(lines.Add(std::u16string(u"x\0y", 3)), std::invalid_argument);
     EXPECT_THROW(lines.SetText(std::u16string(u"\0", 1)), std::invalid_argument);
@@ -98,7 +98,7 @@ TEST(MemoLines, RejectsWhatATextBoxCannotHold) {
 TEST(MemoLines, APressInOneEventReadsTheTextOnceAndWritesWhatAFreshScanWould) {
     for (const std::u16string& text : kTexts) {
         SCOPED_TRACE(testing::Message() << "text of " << text.size() << " units");
-        PieceMemo memo(text, 5);
+        ui::null::TextBox memo = PieceMemo(text, 5);
         ui::MemoLines lines(memo);
         ui::TextLines expected(text);
         ProbeFormats(expected);

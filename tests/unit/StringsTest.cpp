@@ -132,8 +132,8 @@ TEST(FindLine, FindsTheFirstLineEqualIgnoringCase) {
 TEST(FindLine, NeedsAtMostOneLocaleComparisonPerLine) {
     struct Case {
         const char* what;
-        std::u16string line;    // each of the 1,000 lines of the text
-        std::u16string wanted;  // not among them
+        std::u16string line;      // each of the 1,000 lines of the text
+        std::u16string wanted;    // not among them
         std::size_t comparisons;  // at most
     };
     const Case cases[] = {

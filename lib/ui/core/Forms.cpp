@@ -75,7 +75,9 @@ TForm::TForm(TApplication& application) : m_application(application) {
     m_impl->SetFont(m_font);
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+    if (m_application.m_shownMain == this) m_application.m_shownMain = nullptr;
+}
 
 void TForm::SetCaption(std::u16string_view caption) {
     m_caption = caption;
@@ -176,6 +178,7 @@ void TForm::ShowAsMain(bool onTaskBar, ShowState state) {
         throw std::runtime_error("the main window has no native window to show");
     }
     m_impl->SetMain(onTaskBar);
+    m_application.m_shownMain = this;
     if (!std::exchange(m_placed, true)) {
         if (const std::optional<ScreenArea> screen = CurrentBackend().PrimaryScreen()) {
             const TSize outer = m_impl->OuterSize();
@@ -326,8 +329,8 @@ void TApplication::Finish(bool failed) {
 
 void TApplication::ShowErrorBox(std::u16string_view title, std::u16string_view message) noexcept {
     try {
-        FormImpl* owner = m_mainForm != nullptr && m_mainForm->Impl().Visible()
-                              ? &m_mainForm->Impl()
+        FormImpl* owner = m_shownMain != nullptr && m_shownMain->Impl().Visible()
+                              ? &m_shownMain->Impl()
                               : nullptr;
         CurrentBackend().ShowMessageBox(owner, title, message);
     } catch (...) {

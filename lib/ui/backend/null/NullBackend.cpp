@@ -236,8 +236,8 @@ public:
 
 std::size_t TextBox::BreakCount() const {
     if (m_options.Storage == LineBreakStorage::CrLf) return 0;
-    const char16_t mark = m_options.Storage == LineBreakStorage::Paragraphs ? u'\u2029' : u'\n';
-    return static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), mark));
+    // Held as LF either way; a paragraph control only reads it out as U+2029.
+    return static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), u'\n'));
 }
 
 void TextBox::ReadText(const TextReader& read) const {

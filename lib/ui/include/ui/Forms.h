@@ -120,7 +120,7 @@ private:
     bool m_oldCreateOrder = false;
     bool m_loading = false;
     bool m_loaded = false;
-    bool m_placed = false;  // first placement done: later showings keep the place
+    bool m_placed = false;          // first placement done: later showings keep the place
     TControl* m_focused = nullptr;  // observes one of m_controls
 };
 
@@ -174,8 +174,11 @@ private:
     // Destroys the forms and releases the platform; a failed start ends the process.
     void Finish(bool failed);
 
+    friend class TForm;
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm* m_mainForm = nullptr;
+    // The form last shown as the main window (ShowAsMain): the error box's owner while shown.
+    TForm* m_shownMain = nullptr;
     bool m_startFailed = false;
 };
 

@@ -1,0 +1,475 @@
+// Conformance.cpp: one table per behaviour a user can observe, run against the backend linked
+// into this executable through its driver (Driver.h). A behaviour changed in the core changes
+// one row here; a backend that differs records a known failure with its reason.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../common/LineListCases.h"
+#include "Driver.h"
+#include "MemoLines.h"
+#include "ui/FormReader.h"
+#include "ui/Strings.h"
+#include "ui/Text.h"
+
+namespace conformance {
+namespace {
+
+const std::u16string kStartText = u"Memo1\r\n";
+
+std::string Utf8(std::u16string_view text) {
+    return ui::Utf16ToUtf8(text, ui::OnMalformed::Replace);
+}
+
+/// Checks one row, or, where the driver names it a known failure, that it still fails.
+template <class Check>
+void Row(const char* behaviour, const std::string& row, Check&& check) {
+    SCOPED_TRACE(row);
+    const std::optional<std::string> known = TheDriver().KnownFailure(behaviour, row);
+    if (!known) {
+        check();
+        return;
+    }
+    testing::TestPartResultArray failures;
+    {
+        const testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        check();
+    }
+    if (failures.size() > 0) {
+        std::printf("known failure on %s: %s: %s\n", TheDriver().Name(), row.c_str(),
+                    known->c_str());
+    } else {
+        ADD_FAILURE() << "unexpected pass (known failure: " << *known << ")";
+    }
+}
+
+/// The program's window, loaded from its description and shown as at start-up.
+class Window {
+public:
+    Window() : m_form(std::make_unique<TForm1>(*ui::Application)) { TheDriver().Show(*m_form); }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() {
+        m_form.reset();
+        TheDriver().Settle();
+    }
+    TForm1& Form() const { return *m_form; }
+    ui::TButton& Button() const { return *m_form->Button1; }
+    ui::TMemo& Memo() const { return *m_form->Memo1; }
+
+private:
+    std::unique_ptr<TForm1> m_form;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Keys: what each key does on the button and in the text box.
+
+enum class Where { Button, TextBox };
+enum class Outcome { Press, LineBreak, FocusLeaves, Typed, Nothing };
+
+struct KeyRow {
+    const char* name;
+    Where where;
+    ui::Key key;
+    ui::KeyModifiers modifiers;
+    Outcome expect;
+};
+
+constexpr KeyRow kKeys[] = {
+    {"Space presses the button", Where::Button, ui::Key::Space, 0, Outcome::Press},
+    {"Enter presses the button", Where::Button, ui::Key::Enter, 0, Outcome::Press},
+    {"Shift+Enter on the button: nothing", Where::Button, ui::Key::Enter, ui::kShift,
+     Outcome::Nothing},
+    {"Ctrl+Enter on the button: nothing", Where::Button, ui::Key::Enter, ui::kCtrl,
+     Outcome::Nothing},
+    {"Alt+Enter on the button: nothing", Where::Button, ui::Key::Enter, ui::kAlt, Outcome::Nothing},
+    {"Escape on the button: nothing", Where::Button, ui::Key::Escape, 0, Outcome::Nothing},
+    {"Tab leaves the button", Where::Button, ui::Key::Tab, 0, Outcome::FocusLeaves},
+    {"Shift+Tab leaves the button", Where::Button, ui::Key::Tab, ui::kShift, Outcome::FocusLeaves},
+    {"Enter in the text box breaks the line", Where::TextBox, ui::Key::Enter, 0,
+     Outcome::LineBreak},
+    {"Shift+Enter in the text box breaks the line", Where::TextBox, ui::Key::Enter, ui::kShift,
+     Outcome::LineBreak},
+    {"Ctrl+Enter in the text box breaks the line", Where::TextBox, ui::Key::Enter, ui::kCtrl,
+     Outcome::LineBreak},
+    {"Space in the text box is typed", Where::TextBox, ui::Key::Space, 0, Outcome::Typed},
+    {"Escape in the text box: nothing", Where::TextBox, ui::Key::Escape, 0, Outcome::Nothing},
+    {"Tab leaves the text box", Where::TextBox, ui::Key::Tab, 0, Outcome::FocusLeaves},
+    {"Shift+Tab leaves the text box", Where::TextBox, ui::Key::Tab, ui::kShift,
+     Outcome::FocusLeaves},
+};
+
+TEST(Conformance, Keys) {
+    Driver& driver = TheDriver();
+    for (const KeyRow& row : kKeys) {
+        Row("Keys", row.name, [&] {
+            Window window;
+            int presses = 0;
+            window.Button().OnClick = [&presses](ui::TObject*) { ++presses; };
+            ui::TControl& start = row.where == Where::Button
+                                      ? static_cast<ui::TControl&>(window.Button())
+                                      : static_cast<ui::TControl&>(window.Memo());
+            ui::TControl& other = row.where == Where::Button
+                                      ? static_cast<ui::TControl&>(window.Memo())
+                                      : static_cast<ui::TControl&>(window.Button());
+            window.Memo().Lines().Clear();
+            driver.Focus(start);
+            if (row.where == Where::TextBox) driver.Type(u"a");
+            driver.Key(row.key, row.modifiers);
+            if (row.where == Where::TextBox && row.expect != Outcome::FocusLeaves) {
+                driver.Type(u"b");
+            }
+            driver.Settle();
+
+            EXPECT_EQ(presses, row.expect == Outcome::Press ? 1 : 0);
+            EXPECT_EQ(driver.Focused(window.Form()),
+                      row.expect == Outcome::FocusLeaves ? &other : &start);
+            if (row.where == Where::TextBox) {
+                const std::u16string expected = row.expect == Outcome::LineBreak     ? u"a\r\nb"
+                                                : row.expect == Outcome::Typed       ? u"a b"
+                                                : row.expect == Outcome::FocusLeaves ? u"a"
+                                                                                     : u"ab";
+                EXPECT_EQ(Utf8(driver.Text(window.Memo())), Utf8(expected));
+            } else {
+                EXPECT_EQ(Utf8(driver.Text(window.Memo())), "");
+            }
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TabOrder: the first control in tab order gets the focus at start-up; Tab follows TabOrder,
+// not the order the controls were made in.
+
+TEST(Conformance, TabOrder) {
+    Driver& driver = TheDriver();
+    Row("TabOrder", "designed order: the button first", [&] {
+        Window window;
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
+        driver.Key(ui::Key::Tab);
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Memo());
+        driver.Key(ui::Key::Tab);
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
+    });
+    Row("TabOrder", "order changed: the text box first", [&] {
+        auto form = std::make_unique<TForm1>(*ui::Application);
+        form->Memo1->SetTabOrder(0);
+        form->Button1->SetTabOrder(1);
+        driver.Show(*form);
+        EXPECT_EQ(driver.Focused(*form), form->Memo1);
+        driver.Key(ui::Key::Tab);
+        EXPECT_EQ(driver.Focused(*form), form->Button1);
+        driver.Key(ui::Key::Tab, ui::kShift);
+        EXPECT_EQ(driver.Focused(*form), form->Memo1);
+        form.reset();
+        driver.Settle();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// FirstShow: as described, centred on the primary screen, the button focused; a second showing
+// keeps the place the user moved the window to; every way back restores the focus.
+
+TEST(Conformance, FirstShow) {
+    Driver& driver = TheDriver();
+    Row("FirstShow", "opens as described, centred, the button focused", [&] {
+        Window window;
+        EXPECT_EQ(Utf8(driver.Text(window.Memo())), Utf8(kStartText));
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
+        const std::optional<ui::ScreenArea> screen = ui::CurrentBackend().PrimaryScreen();
+        ASSERT_TRUE(screen.has_value());
+        const ui::TSize outer = window.Form().Impl().OuterSize();
+        EXPECT_EQ(driver.OuterPosition(window.Form()),
+                  ui::CenteredPosition(screen->Width, screen->Height, outer.Width, outer.Height,
+                                       screen->DesktopLeft, screen->DesktopTop));
+    });
+    Row("FirstShow", "a second showing keeps the place it was moved to", [&] {
+        Window window;
+        const ui::TPoint first = driver.OuterPosition(window.Form());
+        driver.MoveBy(window.Form(), 40, 30);
+        driver.Hide(window.Form());
+        driver.Show(window.Form());
+        EXPECT_EQ(driver.OuterPosition(window.Form()), (ui::TPoint{first.X + 40, first.Y + 30}));
+    });
+    Row("FirstShow", "the focus comes back to the control that had it", [&] {
+        Window window;
+        driver.Focus(window.Memo());
+        driver.LeaveAndReturn(window.Form());
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Memo());
+        driver.Focus(window.Button());
+        driver.LeaveAndReturn(window.Form());
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// LineList: every text a user can leave in a text box reads back the same on every backend, and
+// the line list answers as the in-memory list does over it.
+
+TEST(Conformance, LineList) {
+    Driver& driver = TheDriver();
+    Window window;
+    ui::TStrings& lines = window.Memo().Lines();
+    for (const testdata::TextCase& text : testdata::Texts()) {
+        Row("LineList", text.name, [&] {
+            const std::u16string held = ui::NormalizeLineBreaks(text.text);
+            lines.SetText(text.text);
+            EXPECT_TRUE(driver.Text(window.Memo()) == held) << "the control's own text";
+            const ui::TextLines expected(held);
+            EXPECT_TRUE(lines.Text() == held);
+            ASSERT_EQ(lines.Count(), expected.Count());
+            for (int i = 0; i < expected.Count(); i += 1 + expected.Count() / 50) {
+                EXPECT_TRUE(lines.Get(i) == expected.Get(i)) << "line " << i;
+            }
+            for (const std::u16string& needle : testdata::kNeedles) {
+                EXPECT_EQ(lines.IndexOf(needle), expected.IndexOf(needle)) << Utf8(needle);
+            }
+            // A row added after it lands where the in-memory list puts it.
+            ui::TextLines after(held);
+            after.Add(u"row");
+            lines.Add(u"row");
+            EXPECT_TRUE(driver.Text(window.Memo()) == after.Text());
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Append: rows a press appends are not an undo step of their own, and leave the caret behind
+// them; the user's typing before the press is not lost.
+
+TEST(Conformance, Append) {
+    Driver& driver = TheDriver();
+    Row("Append", "a press leaves no undo step and the caret at the end", [&] {
+        Window window;
+        driver.Focus(window.Memo());
+        driver.Type(u"note");
+        driver.Click(window.Button());
+        const std::u16string pressed = driver.Text(window.Memo());
+        EXPECT_TRUE(pressed.ends_with(u"%d %d  %d      12345 12345  12345  \r\n"));
+        EXPECT_TRUE(driver.CaretAtEnd(window.Memo()));
+        driver.Focus(window.Memo());
+        driver.Undo();
+        const std::u16string undone = driver.Text(window.Memo());
+        EXPECT_TRUE(undone.ends_with(u"%d %d  %d      12345 12345  12345  \r\n"))
+            << "the rows were taken back: " << Utf8(undone);
+    });
+    Row("Append", "typing after a press is undone alone", [&] {
+        Window window;
+        driver.Click(window.Button());
+        driver.Focus(window.Memo());
+        driver.Type(u"x");
+        driver.Undo();
+        EXPECT_EQ(Utf8(driver.Text(window.Memo())), Utf8(window.Memo().Lines().Text()));
+        EXPECT_EQ(window.Memo().Lines().Count(), 6);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Style: scroll bars as asked, no horizontal one on a wrapped text.
+
+struct StyleRow {
+    const char* name;
+    ui::TScrollStyle scrollBars;
+    bool wordWrap;
+    ui::MemoStyle expect;
+};
+
+constexpr StyleRow kStyles[] = {
+    {"both, no wrap (the program's)", ui::TScrollStyle::ssBoth, false, {false, true, true}},
+    {"both, wrapped: no horizontal bar", ui::TScrollStyle::ssBoth, true, {true, false, true}},
+    {"vertical only", ui::TScrollStyle::ssVertical, false, {false, false, true}},
+    {"horizontal only", ui::TScrollStyle::ssHorizontal, false, {false, true, false}},
+    {"none, wrapped", ui::TScrollStyle::ssNone, true, {true, false, false}},
+};
+
+TEST(Conformance, Style) {
+    Driver& driver = TheDriver();
+    Window window;
+    for (const StyleRow& row : kStyles) {
+        Row("Style", row.name, [&] {
+            window.Memo().SetScrollBars(row.scrollBars);
+            window.Memo().SetWordWrap(row.wordWrap);
+            driver.Settle();
+            EXPECT_EQ(driver.Style(window.Memo()), row.expect);
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// ErrorBox: an exception escaping a handler is shown in a box captioned with the program's
+// title, modal to the window; "." is added by the rule; the window goes on.
+
+struct MessageRow {
+    const char* name;
+    const char* thrown;
+    const char16_t* shown;
+};
+
+constexpr MessageRow kMessages[] = {
+    {"a period is added after a letter", "Probe failure", u"Probe failure."},
+    {"none after a period", "Done.", u"Done."},
+    {"none after a character below '.'", "Really!", u"Really!"},
+    {"none after a closing parenthesis (below '.')", "(x)", u"(x)"},
+    {"one after a digit", "code 7", u"code 7."},
+    {"an empty message stays empty", "", u""},
+};
+
+TEST(Conformance, ErrorBox) {
+    Driver& driver = TheDriver();
+    const std::u16string title = ui::Application->Title();
+    for (const MessageRow& row : kMessages) {
+        Row("ErrorBox", row.name, [&] {
+            Window window;
+            driver.TakeBoxes();
+            const std::string thrown = row.thrown;
+            window.Button().OnClick = [&thrown](ui::TObject*) { throw std::runtime_error(thrown); };
+            driver.Click(window.Button());
+            const std::vector<Box> boxes = driver.TakeBoxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(Utf8(boxes[0].Title), Utf8(title));
+            EXPECT_EQ(Utf8(boxes[0].Message), Utf8(row.shown));
+            EXPECT_TRUE(boxes[0].OwnedByWindow);
+            // The window goes on: a press afterwards runs.
+            window.Button().OnClick = [&window](ui::TObject*) {
+                window.Memo().Lines().Add(u"again");
+            };
+            driver.Click(window.Button());
+            EXPECT_TRUE(driver.Text(window.Memo()).ends_with(u"again\r\n"));
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Errors: a form whose description is missing or malformed is not shown; the error names the
+// resource (and the executable), or the line and column, in a box owned by no window.
+
+class TMissingForm : public ui::TForm {
+public:
+    explicit TMissingForm(ui::TApplication& owner) : TForm(owner) {
+        ui::LoadForm(*this, u"TMISSINGFORM", ui::FormBinding());
+    }
+};
+
+class TBrokenForm : public ui::TForm {
+public:
+    explicit TBrokenForm(ui::TApplication& owner) : TForm(owner) {
+        ui::LoadForm(*this, u"TBROKENFORM", ui::FormBinding());
+    }
+};
+
+template <class F>
+std::vector<Box> StartWith() {
+    ui::TApplication application;
+    F* form = nullptr;
+    application.CreateForm(form);
+    EXPECT_EQ(form, nullptr);
+    return TheDriver().TakeBoxes();
+}
+
+TEST(Conformance, Errors) {
+    Driver& driver = TheDriver();
+    driver.TakeBoxes();
+    const std::u16string title = ui::Application->Title();
+    Row("Errors", "a missing description names the resource and the executable", [&] {
+        const std::vector<Box> boxes = StartWith<TMissingForm>();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(Utf8(boxes[0].Title), Utf8(title));
+        EXPECT_EQ(Utf8(boxes[0].Message), "resource \"TMISSINGFORM\" not found in " +
+                                              Utf8(ui::CurrentBackend().ExecutableName()) + ".");
+        EXPECT_FALSE(boxes[0].OwnedByWindow);
+    });
+    Row("Errors", "a malformed description names its line and column", [&] {
+        const std::vector<Box> boxes = StartWith<TBrokenForm>();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(Utf8(boxes[0].Message),
+                  "TBROKENFORM:2:13: 'Caption' expects a string, found number 5.");
+        EXPECT_FALSE(boxes[0].OwnedByWindow);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scaling: at every resolution the window font follows the dpi, everything else what "0"
+// measures in it; the native window and controls take exactly what the core decided.
+
+TEST(Conformance, Scaling) {
+    Driver& driver = TheDriver();
+    for (const int dpi : {96, 120, 144, 168}) {
+        Row("Scaling", std::to_string(dpi) + " dpi", [&] {
+            ui::OverrideLogicalDpi(dpi);
+            Window window;
+            ui::OverrideLogicalDpi(0);
+            TForm1& form = window.Form();
+            ui::TFont font;
+            font.Height = ui::ScaleValue(-11, dpi, 96);
+            const int zero = form.Impl().MeasureZeroHeight(font);
+            const auto s = [zero](int value) { return ui::ScaleValue(value, zero, 13); };
+            EXPECT_EQ(form.Font().Height, font.Height);
+            EXPECT_EQ(driver.ClientSize(form), (ui::TSize{s(314), s(168)}));
+            EXPECT_EQ(driver.Bounds(window.Button()), (ui::TRect{s(6), s(4), s(75), s(25)}));
+            EXPECT_EQ(driver.Bounds(window.Memo()), (ui::TRect{0, s(31), s(314), s(168) - s(31)}));
+            EXPECT_EQ(window.Memo().Font().Height, s(-15));
+            if (dpi > 96) {
+                EXPECT_GT(zero, 13) << "\"0\" grows with the font";
+            }
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout: the text box keeps its distance from the top and fills the client area below it.
+
+struct LayoutRow {
+    const char* name;
+    ui::TSize client;
+    ui::TRect memo;
+};
+
+constexpr LayoutRow kLayouts[] = {
+    {"100 taller", {314, 268}, {0, 31, 314, 237}},
+    {"wider", {500, 168}, {0, 31, 500, 137}},
+    {"32 high: one pixel left", {314, 32}, {0, 31, 314, 1}},
+    {"31 high: nothing left", {314, 31}, {0, 31, 314, 0}},
+    {"as designed again", {314, 168}, {0, 31, 314, 137}},
+};
+
+TEST(Conformance, Layout) {
+    Driver& driver = TheDriver();
+    Window window;
+    for (const LayoutRow& row : kLayouts) {
+        Row("Layout", row.name, [&] {
+            driver.ResizeClient(window.Form(), row.client.Width, row.client.Height);
+            EXPECT_EQ(driver.ClientSize(window.Form()), row.client);
+            EXPECT_EQ(driver.Bounds(window.Memo()), row.memo);
+            EXPECT_EQ(driver.Bounds(window.Button()), (ui::TRect{6, 4, 75, 25}));
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts: the text box's face is fixed-pitch by the core's one measure, whatever stands in for
+// the face it asks for; the window's is not.
+
+TEST(Conformance, Fonts) {
+    Driver& driver = TheDriver();
+    Window window;
+    Row("Fonts", "the text box's face measures fixed-pitch", [&] {
+        const std::u16string face = driver.FaceOf(window.Memo());
+        const ui::FontMatch match = driver.MatchFont({face, window.Memo().Font().Charset, false});
+        EXPECT_TRUE(ui::SameFace(match.Face, face)) << Utf8(match.Face) << " for " << Utf8(face);
+        EXPECT_TRUE(ui::IsFixedPitch(match)) << Utf8(face);
+    });
+    Row("Fonts", "the window's face measures proportional", [&] {
+        const std::u16string face = driver.FaceOf(window.Button());
+        EXPECT_FALSE(ui::IsFixedPitch(driver.MatchFont({face, ui::TFontCharset::Default, false})))
+            << Utf8(face);
+    });
+}
+
+}  // namespace
+}  // namespace conformance

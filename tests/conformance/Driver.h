@@ -1,0 +1,106 @@
+// Driver.h: what each backend's conformance driver does. The tables in Conformance.cpp run
+// against every backend through one of these: a driver injects the user's input the platform's
+// own way (so the backend's translation of raw events is what a row checks) and reads results
+// back the platform's way (the native objects, not the core's notes).
+//
+// Each test executable links the tables, one driver file that defines TheDriver(), the
+// program's modules and one backend. It embeds the program's description as TFORM1 and a
+// description that fails to load as TBROKENFORM (see CMakeLists.txt).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Backend.h"
+#include "FontChoice.h"
+#include "Input.h"
+#include "Unit1.h"
+#include "ui/Controls.h"
+#include "ui/Forms.h"
+#include "ui/Layout.h"
+
+namespace conformance {
+
+/// A message box the platform showed, as read from the box itself.
+struct Box {
+    std::u16string Title;
+    std::u16string Message;
+    bool OwnedByWindow = false;  ///< modal to the program's window (else to the program)
+};
+
+class Driver {
+public:
+    Driver() = default;
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+    virtual ~Driver() = default;
+
+    /// "Null", "Qt", "Win32", "Web": as in the tests' names.
+    virtual const char* Name() const = 0;
+
+    /// Shows `form` as the program's main window the way TApplication::Run does (ShowAsMain in
+    /// the normal state), then lets the platform settle until it is active and focused.
+    virtual void Show(ui::TForm& form) = 0;
+    /// Lets the platform deliver what is pending (paint, focus, sizes).
+    virtual void Settle() = 0;
+
+    // ---- input, the platform's way
+
+    /// The user puts the focus on `control` (a click on it, or the platform's focus request).
+    virtual void Focus(ui::TControl& control) = 0;
+    /// A key pressed and released while the control holding the focus has it.
+    virtual void Key(ui::Key key, ui::KeyModifiers modifiers = 0) = 0;
+    /// Characters typed into the control holding the focus.
+    virtual void Type(std::u16string_view text) = 0;
+    /// The user's undo (Ctrl+Z) in the control holding the focus.
+    virtual void Undo() = 0;
+    /// A mouse click on `button`.
+    virtual void Click(ui::TButton& button) = 0;
+    /// The user resizes the client area of `form`.
+    virtual void ResizeClient(ui::TForm& form, int width, int height) = 0;
+    /// The focus goes to another program's window and comes back (a caption click, Alt+Tab).
+    virtual void LeaveAndReturn(ui::TForm& form) = 0;
+    /// The user moves the window by `dx`, `dy`.
+    virtual void MoveBy(ui::TForm& form, int dx, int dy) = 0;
+    /// The window is hidden (not closed), as before showing it again.
+    virtual void Hide(ui::TForm& form) = 0;
+
+    // ---- the platform's view
+
+    /// The control whose native object holds the keyboard focus; nullptr when none does.
+    virtual ui::TControl* Focused(ui::TForm& form) = 0;
+    /// The native text with its breaks as CR LF.
+    virtual std::u16string Text(const ui::TMemo& memo) = 0;
+    /// True when the native caret stands behind the last character.
+    virtual bool CaretAtEnd(const ui::TMemo& memo) = 0;
+    /// The native control's wrap and scroll bars.
+    virtual ui::MemoStyle Style(const ui::TMemo& memo) = 0;
+    /// The native control's rectangle in the client area, in the layer's pixels.
+    virtual ui::TRect Bounds(const ui::TControl& control) = 0;
+    /// The native window's client size, in the layer's pixels.
+    virtual ui::TSize ClientSize(const ui::TForm& form) = 0;
+    /// The native window's outer top-left corner relative to the primary screen's.
+    virtual ui::TPoint OuterPosition(const ui::TForm& form) = 0;
+    /// The message boxes shown since the last call, each closed (OK) once read.
+    virtual std::vector<Box> TakeBoxes() = 0;
+    /// What the backend's font matcher makes of `request`.
+    virtual ui::FontMatch MatchFont(const ui::FontRequest& request) = 0;
+    /// The face the native control really got.
+    virtual std::u16string FaceOf(const ui::TControl& control) = 0;
+
+    /// Names a row this backend is known to fail, with the reason, or nothing. A known failure
+    /// that passes fails as an unexpected pass.
+    virtual std::optional<std::string> KnownFailure(std::string_view behaviour,
+                                                    std::string_view row) {
+        static_cast<void>(behaviour);
+        static_cast<void>(row);
+        return std::nullopt;
+    }
+};
+
+/// The driver of the backend linked into this executable.
+Driver& TheDriver();
+
+}  // namespace conformance

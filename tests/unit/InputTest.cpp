@@ -1,0 +1,90 @@
+// InputTest.cpp: the core's decisions on raw input and on text entering a text box: the key map,
+// the start-up show request, line breaks and the one measure of fixed pitch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../lib/ui/core/Backend.h"
+#include "../../lib/ui/core/FontChoice.h"
+#include "../../lib/ui/core/Input.h"
+#include "../../lib/ui/core/MemoLines.h"
+#include "Unit1.h"
+#include "ui/NullBackend.h"
+
+namespace {
+
+using ui::KeyAction;
+
+struct KeyRow {
+    const char* name;
+    bool onButton;
+    ui::Key key;
+    ui::KeyModifiers modifiers;
+    KeyAction expect;
+};
+
+constexpr KeyRow kKeyMap[] = {
+    {"Enter presses", true, ui::Key::Enter, 0, KeyAction::Press},
+    {"Shift+Enter on a button", true, ui::Key::Enter, ui::kShift, KeyAction::Ignore},
+    {"Ctrl+Alt+Enter on a button", true, ui::Key::Enter, ui::kCtrl | ui::kAlt, KeyAction::Ignore},
+    {"Space is the button's own", true, ui::Key::Space, 0, KeyAction::Native},
+    {"Escape", true, ui::Key::Escape, 0, KeyAction::Ignore},
+    {"Tab", true, ui::Key::Tab, 0, KeyAction::FocusNext},
+    {"Shift+Tab", false, ui::Key::Tab, ui::kShift, KeyAction::FocusPrevious},
+    {"Ctrl+Tab is the platform's", false, ui::Key::Tab, ui::kCtrl, KeyAction::Native},
+    {"Enter in a text box", false, ui::Key::Enter, 0, KeyAction::LineBreak},
+    {"Shift+Enter in a text box", false, ui::Key::Enter, ui::kShift, KeyAction::LineBreak},
+    {"Ctrl+Enter in a text box", false, ui::Key::Enter, ui::kCtrl, KeyAction::LineBreak},
+    {"Alt+Enter in a text box", false, ui::Key::Enter, ui::kAlt, KeyAction::Ignore},
+    {"Escape in a text box", false, ui::Key::Escape, 0, KeyAction::Ignore},
+    {"any other key", false, ui::Key::Other, ui::kCtrl, KeyAction::Native},
+};
+
+TEST(KeyMap, DecidesWhatEachKeyMeansWhereItIsPressed) {
+    ui::null::Reset();
+    TForm1 form(*ui::Application);
+    for (const KeyRow& row : kKeyMap) {
+        SCOPED_TRACE(row.name);
+        const ui::TControl& control = row.onButton ? static_cast<ui::TControl&>(*form.Button1)
+                                                   : static_cast<ui::TControl&>(*form.Memo1);
+        EXPECT_EQ(ui::KeyActionFor(control, row.key, row.modifiers), row.expect);
+    }
+}
+
+TEST(ShowRequest, OnlyMaximisedAndMinimisedWithoutActivationAreKept) {
+    using ui::ShowRequest;
+    using ui::ShowState;
+    EXPECT_EQ(ui::ShowStateFor(ShowRequest::Maximized), ShowState::Maximized);
+    EXPECT_EQ(ui::ShowStateFor(ShowRequest::MinimizedNoActivate), ShowState::MinimizedNoActivate);
+    for (const ShowRequest other : {ShowRequest::None, ShowRequest::Normal, ShowRequest::Minimized,
+                                    ShowRequest::Hidden, ShowRequest::Other}) {
+        EXPECT_EQ(ui::ShowStateFor(other), ShowState::Normal);
+    }
+}
+
+TEST(LineBreaks, EveryKindBecomesCrLfAndEachStorageWritesAndReadsItsOwn) {
+    EXPECT_EQ(ui::NormalizeLineBreaks(u"a\rb\nc\r\nd\u2028e\u2029f\r\r\n"),
+              u"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n\r\n");
+    EXPECT_EQ(ui::ToNativeBreaks(u"a\r\nb", ui::LineBreakStorage::CrLf), u"a\r\nb");
+    EXPECT_EQ(ui::ToNativeBreaks(u"a\r\nb\r\n", ui::LineBreakStorage::Lf), u"a\nb\n");
+    std::u16string presented;
+    ui::AppendPresented(presented, u"a\u2029b\u2029", ui::LineBreakStorage::Paragraphs);
+    ui::AppendPresented(presented, u"c\nd", ui::LineBreakStorage::Lf);
+    EXPECT_EQ(presented, u"a\r\nb\r\nc\r\nd");
+}
+
+TEST(FixedPitch, EveryProbeCharacterAdvancesAlike) {
+    const auto match = [](std::vector<double> advances) {
+        return ui::FontMatch{u"face", std::move(advances), false};
+    };
+    const std::size_t count = ui::kPitchProbe.size();
+    EXPECT_TRUE(ui::IsFixedPitch(match(std::vector<double>(count, 8.0))));
+    std::vector<double> oneWider(count, 8.0);
+    oneWider[count / 2] = 8.02;
+    EXPECT_FALSE(ui::IsFixedPitch(match(oneWider)));
+    EXPECT_FALSE(ui::IsFixedPitch(match(std::vector<double>(count, 0.0)))) << "nothing drawn";
+    EXPECT_FALSE(ui::IsFixedPitch(match({8.0, 8.0}))) << "not every character measured";
+}
+
+}  // namespace

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/WebBackend.h"
+
 #include "Backend.h"
 #include "FontChoice.h"
 #include "Input.h"
@@ -150,10 +152,9 @@ const char* CssColor(TColor color, std::string& storage) {
     return storage.c_str();
 }
 
-// The browser's answer to a face: present or not, its advances, its script.
-class WebFontMatcher final : public FontMatcher {
-public:
-    FontMatch Match(const FontRequest& request) override {
+}  // namespace
+
+FontMatch MatchFont(const FontRequest& request) {
         // A sample of the script a character set asks for; none for the default set.
         const std::u16string_view sample = request.Charset == TFontCharset::ShiftJis ? u"あア漢"
                                                                                      : u"";
@@ -167,7 +168,13 @@ public:
         match.Face = request.AnyFixedPitch ? u"monospace" : present ? request.Face : u"sans-serif";
         match.CoversCharset = request.Charset != TFontCharset::Default && (found & 2) != 0;
         return match;
-    }
+}
+
+namespace {
+
+class WebFontMatcher final : public FontMatcher {
+public:
+    FontMatch Match(const FontRequest& request) override { return MatchFont(request); }
 };
 
 CssFont CssFontOf(const TFont& font) {
@@ -336,7 +343,9 @@ int IdOf(const FormImpl& parent) {
 
 class WebBackend final : public Backend {
 public:
-    void Initialize() override { fpw_connect(); }
+    // Connected at once: a program may make controls without TApplication::Initialize.
+    WebBackend() { fpw_connect(); }
+    void Initialize() override {}
     std::unique_ptr<FormImpl> CreateForm(TForm& form) override {
         return std::make_unique<WebForm>(form);
     }

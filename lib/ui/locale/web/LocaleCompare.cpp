@@ -32,7 +32,7 @@ EM_JS(int, fpw_locale_equal, (const char16_t* a, int aLength, const char16_t* b,
     };
     // Non-ignorable punctuation and spaces, as the desktop builds compare; "variant": every
     // difference the folding left (accents, width) counts.
-    Module.fpCollator = Module.fpCollator || new Intl.Collator(navigator.languages ?? navigator.language,
+    Module.fpCollator = Module.fpCollator || new Intl.Collator(navigator.languages || navigator.language,
         {usage: "sort", sensitivity: "variant", ignorePunctuation: false});
     return Module.fpCollator.compare(fold(text(a, aLength)), fold(text(b, bLength))) === 0 ? 1 : 0;
 });

@@ -6,6 +6,8 @@ import { EditorSelection, EditorState, Compartment, Transaction } from "@codemir
 import { EditorView, keymap, drawSelection } from "@codemirror/view";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
 
+import { messageBox } from "./box.js";
+
 // The core's key codes (ui::Key) and modifier bits (ui::KeyModifier).
 const KEYS = { Enter: 0, " ": 1, Spacebar: 1, Escape: 2, Esc: 2, Tab: 3 };
 const KEY_OTHER = 4;
@@ -113,18 +115,34 @@ class Window {
         module._fpweb_activated(this.cookie);
       }
     });
+    // The caption moves the window.
+    this.caption.addEventListener("pointerdown", (event) => {
+      const startX = event.clientX - this.element.offsetLeft;
+      const startY = event.clientY - this.element.offsetTop;
+      this.caption.setPointerCapture(event.pointerId);
+      const move = (e) => {
+        this.element.style.left = `${e.clientX - startX}px`;
+        this.element.style.top = `${e.clientY - startY}px`;
+      };
+      this.caption.addEventListener("pointermove", move);
+      this.caption.addEventListener("pointerup", () => {
+        this.caption.removeEventListener("pointermove", move);
+      }, { once: true });
+    });
+  }
+  // Reports a client size the user gave the window (by its corner) to the core.
+  checkSize() {
+    const w = this.client.clientWidth, h = this.client.clientHeight;
+    if (w !== this.width || h !== this.height) {
+      this.width = w;
+      this.height = h;
+      module._fpweb_resized(this.cookie, w, h);
+    }
   }
   realize() {
     if (!this.element.isConnected) document.body.append(this.element);
     // The user may resize the client area by its corner; the core lays the controls out anew.
-    this.observer ??= new ResizeObserver(() => {
-      const w = this.client.clientWidth, h = this.client.clientHeight;
-      if (w !== this.width || h !== this.height) {
-        this.width = w;
-        this.height = h;
-        module._fpweb_resized(this.cookie, w, h);
-      }
-    });
+    this.observer ??= new ResizeObserver(() => this.checkSize());
     this.observer.observe(this.client);
   }
   setCaption(s) {
@@ -167,11 +185,15 @@ class Memo {
     this.cookie = cookie;
     this.element = document.createElement("div");
     this.element.className = "fp-memo";
+    // The sunken edge is the frame's: the element itself may be smaller than the edge.
+    this.frame = document.createElement("div");
+    this.frame.className = "fp-memo-frame";
     this.wrap = new Compartment();
     this.name = "";
     this.view = new EditorView({ state: this.newState("") });
     this.view.dom.classList.add("fp-memo-view");
-    this.element.append(this.view.dom);
+    this.frame.append(this.view.dom);
+    this.element.append(this.frame);
     // Keys reach the core before any of the view's own handlers (capture phase).
     this.element.addEventListener("keydown", (event) => reportKey(this, event, () => {
       this.view.dispatch(this.view.state.replaceSelection("\n"),
@@ -220,46 +242,6 @@ class Memo {
   }
 }
 
-// ---- the message box
-
-function messageBox(owner, title, message) {
-  const dialog = document.createElement("dialog");
-  dialog.className = "fp-box";
-  dialog.setAttribute("role", "alertdialog");
-  const heading = document.createElement("div");
-  heading.className = "fp-box-title";
-  heading.id = `fp-box-title-${nextId}`;
-  heading.textContent = title;
-  const body = document.createElement("div");
-  body.className = "fp-box-body";
-  const icon = document.createElement("div");
-  icon.className = "fp-box-icon";
-  icon.setAttribute("role", "img");
-  icon.setAttribute("aria-label", "Error");
-  const textElement = document.createElement("p");
-  textElement.id = `fp-box-text-${nextId++}`;
-  textElement.textContent = message;
-  body.append(icon, textElement);
-  const buttons = document.createElement("form");
-  buttons.method = "dialog";
-  buttons.className = "fp-box-buttons";
-  const ok = document.createElement("button");
-  ok.textContent = "OK";
-  ok.autofocus = true;
-  buttons.append(ok);
-  dialog.setAttribute("aria-labelledby", heading.id);
-  dialog.setAttribute("aria-describedby", textElement.id);
-  dialog.append(heading, body, buttons);
-  dialog.addEventListener("close", () => {
-    dialog.remove();
-    // The owner is active again once its modal box has gone.
-    if (owner !== null && objects.has(owner.id)) module._fpweb_activated(owner.cookie);
-  });
-  document.body.append(dialog);
-  dialog.showModal();
-  ok.focus();
-}
-
 // ---- what the C++ backend calls
 
 const view = {
@@ -267,9 +249,9 @@ const view = {
   text,
 
   createForm(cookie) {
-    const window = new Window(cookie);
-    window.id = add(window);
-    return window.id;
+    const form = new Window(cookie);
+    form.id = add(form);
+    return form.id;
   },
   createButton(cookie, parent) {
     const button = new Button(cookie);
@@ -316,9 +298,15 @@ const view = {
   setColor(id, css) { objects.get(id).client.style.background = css; },
   setClientSize(id, w, h) { objects.get(id).setClientSize(w, h); },
   setMain(id) {
-    const window = objects.get(id);
-    window.main = true;
-    document.title = window.caption.textContent;
+    const main = objects.get(id);
+    if (!main.main) {
+      // The page getting the focus back is the main window being activated.
+      window.addEventListener("focus", () => {
+        if (objects.has(id)) module._fpweb_activated(main.cookie);
+      });
+    }
+    main.main = true;
+    document.title = main.caption.textContent;
   },
   // The controls in the order the core's Tab visits them: the document (and so the
   // accessibility tree, and the browser's own Tab from the address bar) follows it.
@@ -339,10 +327,10 @@ const view = {
     style.top = `${y}px`;
   },
   show(id, maximized) {
-    const window = objects.get(id);
-    window.element.classList.toggle("fp-maximized", maximized);
-    window.element.style.visibility = "visible";
-    window.shown = true;
+    const form = objects.get(id);
+    form.element.classList.toggle("fp-maximized", maximized);
+    form.element.style.visibility = "visible";
+    form.shown = true;
   },
   visible(id) { return objects.get(id)?.shown === true; },
   focus(id) { objects.get(id).focusTarget.focus({ preventScroll: true }); },
@@ -411,17 +399,49 @@ const view = {
     return name === "" ? "index.html" : name;
   },
   messageBox(ownerId, title, message) {
-    messageBox(ownerId > 0 ? objects.get(ownerId) : null, title, message);
+    const owner = ownerId > 0 ? objects.get(ownerId) : null;
+    messageBox(title, message, owner?.id ?? 0, () => {
+      // The owner is active again once its modal box has gone.
+      if (owner !== null && objects.has(owner.id)) module._fpweb_activated(owner.cookie);
+    });
   },
   beep() { console.error("FormatProbe: an error could not be shown"); },
 
-  // Further events (the window's activation) once the program has started.
-  started(mainId) {
-    const main = objects.get(mainId);
-    window.addEventListener("focus", () => {
-      if (objects.has(mainId)) module._fpweb_activated(main.cookie);
-    });
+  // The program has shown its window and waits for the user.
+  started() {
     document.documentElement.dataset.fpReady = "true";
+  },
+};
+
+// What automation (and the conformance tests) reach the native objects by: the object behind a
+// control or window of the core, by its cookie.
+view.automation = {
+  objectOf(cookie) {
+    for (const object of objects.values()) if (object.cookie === cookie) return object;
+    return null;
+  },
+  cookieOf(element) {
+    for (const object of objects.values()) {
+      const target = object.focusTarget;
+      if (target !== undefined && (target === element || target.contains(element))) {
+        return object.cookie;
+      }
+    }
+    return 0;
+  },
+  // The windows' sizes as the resize observer reports them, now.
+  checkSizes() {
+    for (const object of objects.values()) if (object instanceof Window) object.checkSize();
+  },
+  hide(cookie) {
+    const form = this.objectOf(cookie);
+    form.element.style.visibility = "hidden";
+    form.shown = false;
+  },
+  // Typing into the text view: the transaction its own input handling makes.
+  type(cookie, s) {
+    const view = this.objectOf(cookie).view;
+    view.dispatch(view.state.replaceSelection(s), { scrollIntoView: true, userEvent: "input.type" });
   },
 };
 

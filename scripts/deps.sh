@@ -2,6 +2,7 @@
 # deps.sh: installs the Debian packages a build needs, only those missing (idempotent, no prompts).
 #   scripts/deps.sh run       what building and running the native Linux program needs
 #   scripts/deps.sh run-wine  what building the Windows program and running it under Wine needs
+#   scripts/deps.sh web       what building the page and testing it in a headless browser needs
 #   scripts/deps.sh test      all of that plus the unit tests, fuzzers, benchmarks and GUI tests,
 #                             and Wine's 32-bit half where the kernel runs 32-bit programs
 set -euo pipefail
@@ -15,9 +16,16 @@ run_wine_packages=(
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine64 wine fonts-wine fonts-ipafont-gothic
 )
+# Emscripten works offline with its prebuilt system libraries; node and npm run esbuild and the
+# browser tests (npm only where node came without it: Debian packages it apart).
+web_packages=(
+    cmake make python3 emscripten nodejs chromium googletest
+    fonts-dejavu-core fonts-ipafont-gothic
+)
 test_packages=(
     "${run_packages[@]}"
     "${run_wine_packages[@]}"
+    "${web_packages[@]}"
     gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     googletest libgtest-dev libbenchmark-dev libicu-dev
     clang libclang-rt-14-dev
@@ -30,8 +38,9 @@ mode=${1:-test}
 case "$mode" in
     run) wanted=("${run_packages[@]}") ;;
     run-wine) wanted=("${run_wine_packages[@]}") ;;
+    web) wanted=("${web_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
-    *) echo "usage: $0 [run|run-wine|test]" >&2; exit 2 ;;
+    *) echo "usage: $0 [run|run-wine|web|test]" >&2; exit 2 ;;
 esac
 
 sudo=()
@@ -48,6 +57,9 @@ missing=()
 for pkg in "${wanted[@]}"; do
     installed "$pkg" || missing+=("$pkg")
 done
+if [ "$mode" = web ] || [ "$mode" = test ]; then
+    command -v npm >/dev/null || installed npm || missing+=(npm)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     "${apt_get[@]}" update -q

@@ -3,6 +3,9 @@
 // The pages: FormatProbe.html from the site; ThrowingApp.html (its handler throws) and
 // BrokenForm.html (its form description fails) from the test pages' folder.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 
 import { launch, memoText, open, pasteText, serve, settle } from "./browser.mjs";
@@ -218,6 +221,15 @@ const cases = {
     }
   },
 
+  // The package: the zip `cpack` makes, unpacked and served as a static host would; the folder's
+  // address leads to the page, which works.
+  async StaticSite({ page }) {
+    assert.equal(new URL(page.url()).pathname, "/FormatProbe.html", "index.html leads to the page");
+    assert.equal(await page.title(), "Form1");
+    await page.keyboard.press("Space");
+    assert.equal(await textAndBack(page), FIRST_PRESS);
+  },
+
   // A form description that fails: the box names the resource, and no window is shown.
   async FormErrorBox({ page }) {
     const box = page.getByRole("alertdialog", { name: "Brokenform" });
@@ -241,7 +253,17 @@ if (!cases[name]) {
   process.exit(2);
 }
 const setup = SETUP[name] ?? {};
-const server = await serve(buildDir);
+let root = buildDir;
+let unpacked = null;
+if (name === "StaticSite") {
+  unpacked = mkdtempSync(join(tmpdir(), "formatprobe-site-"));
+  execFileSync("cpack", ["-G", "ZIP", "-B", unpacked], { cwd: buildDir, stdio: "ignore" });
+  const zip = execFileSync("sh", ["-c", `ls "${unpacked}"/*.zip`]).toString().trim();
+  execFileSync("python3", ["-m", "zipfile", "-e", zip, join(unpacked, "site")]);
+  root = join(unpacked, "site");
+  setup.page = "";
+}
+const server = await serve(root);
 const browser = await launch(buildDir);
 let failed = false;
 try {
@@ -255,5 +277,6 @@ try {
 } finally {
   await browser.close();
   server.close();
+  if (unpacked) rmSync(unpacked, { recursive: true, force: true });
 }
 process.exit(failed ? 1 : 0);

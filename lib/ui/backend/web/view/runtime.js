@@ -215,6 +215,34 @@ class Memo {
   }
   get focusTarget() { return this.view.contentDOM; }
   get doc() { return this.view.state.doc; }
+  // Copies the text from `from` into the program's memory, at most `capacity` units; a read
+  // that goes on where the last one ended goes on with the same walk over the document's lines
+  // (the core reads a long text piece by piece, front to back).
+  read(from, pointer, capacity) {
+    const doc = this.doc;
+    let walk = this.walk;
+    if (walk === undefined || walk.doc !== doc || walk.at !== from) {
+      walk = this.walk = { doc, at: from, lines: doc.iterRange(from), rest: "" };
+    }
+    const heap = module.HEAPU16;
+    const start = pointer >>> 1;
+    let n = 0;
+    while (n < capacity) {
+      let piece = walk.rest;
+      if (piece === "") {
+        const next = walk.lines.next();
+        if (next.done) break;
+        piece = next.value;
+      }
+      const take = Math.min(piece.length, capacity - n);
+      for (let i = 0; i < take; ++i) heap[start + n + i] = piece.charCodeAt(i);
+      n += take;
+      walk.rest = take < piece.length ? piece.slice(take) : "";
+    }
+    walk.at = from + n;
+    if (n === 0) this.walk = undefined;  // the end: nothing to keep
+    return n;
+  }
   // A new text starts a new undo history, as a native text box's does.
   setText(s) {
     const focused = this.view.hasFocus;
@@ -343,10 +371,7 @@ const view = {
   memoLength(id) { return objects.get(id).doc.length; },
   memoBreaks(id) { return objects.get(id).doc.lines - 1; },
   memoRead(id, from, pointer, capacity) {
-    const doc = objects.get(id).doc;
-    const s = doc.sliceString(from, Math.min(doc.length, from + capacity));
-    store(s, pointer);
-    return s.length;
+    return objects.get(id).read(from, pointer, capacity);
   },
   memoSetText(id, s) { objects.get(id).setText(s); },
   memoAppend(id, s) { objects.get(id).append(s); },
@@ -409,6 +434,7 @@ const view = {
 
   // The program has shown its window and waits for the user.
   started() {
+    performance.mark("fp-ready");
     document.documentElement.dataset.fpReady = "true";
   },
 };

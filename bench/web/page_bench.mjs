@@ -1,0 +1,213 @@
+// page_bench.mjs: the page's figures in headless Chromium, served from 127.0.0.1. Run on demand
+// (scripts/bench-web.sh), never by the tests.
+//   node page_bench.mjs <build folder> [press|memory|startup|size|all] [--runs=K] [line counts]
+// press    one press (Enter on the button) from the key's arrival to the second animation frame
+//          after it, cases a (table on line 2), b (no separator), c (separator last), at 1,000
+//          and 100,000 lines, beside the page's floor: Escape on the button, timed alike
+// memory   what the page holds between presses at 100,000 lines (after a press, garbage
+//          collected) beyond the same page holding its start text, against the text's size
+// startup  navigation to the window shown and ready for a press, then two frames, beside a bare
+//          page with a <button> and the same text view; taking turns
+// size     the bytes a browser loads for the page, gzip -9
+import { readFileSync } from "node:fs";
+import { gzipSync } from "node:zlib";
+import { join } from "node:path";
+
+import { launch, memoText, open, pasteText, serve, settle } from "../../tests/web/browser.mjs";
+
+const [buildDir, what = "all", ...rest] = process.argv.slice(2);
+const runsOption = rest.find((a) => a.startsWith("--runs="));
+const sizes = rest.filter((a) => /^\d+$/.test(a)).map(Number);
+
+const HEADING = "format text    12345678901234567890";
+const SEPARATOR = "-".repeat(35);
+const ROWS = [
+  "%d             12345               ",
+  "%d%d           1234512345          ",
+  "%d%d%d         123451234512345     ",
+  "%d %d  %d      12345 12345  12345  ",
+];
+const ROW_LINES = ROWS.map((r) => r + "\n").join("");
+const FIRST_PRESS = `${HEADING}\n${SEPARATOR}\n${ROW_LINES}`;
+
+// Line `i` of the user's text: 35 letters, shifted by one from line to line.
+function userLine(i) {
+  const letters = "abcdefghijklmnopqrstuvwxyz";
+  let line = "";
+  for (let c = 0; c < 35; ++c) line += letters[(i + c) % 26];
+  return line + "\n";
+}
+
+function startText(which, lines) {
+  if (which === "a") {
+    let text = `${HEADING}\n${SEPARATOR}\n`;
+    for (let i = 0; i < lines; ++i) text += ROWS[i % 4] + "\n";
+    return text;
+  }
+  let text = "";
+  for (let i = 0; i < lines; ++i) text += userLine(i);
+  return which === "c" ? text + SEPARATOR + "\n" : text;
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((x, y) => x - y);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+const ms = (value) => value.toFixed(1).padStart(8);
+
+// Times one key on the focused button: from the keydown's time stamp to the second frame.
+async function timeKey(page, key) {
+  await page.evaluate(() => {
+    window.fpTimed = new Promise((done) => {
+      addEventListener("keydown", (event) => {
+        const start = event.timeStamp;
+        requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - start)));
+      }, { capture: true, once: true });
+    });
+  });
+  await page.keyboard.press(key);
+  return page.evaluate(() => window.fpTimed);
+}
+
+// The text box holds `text`, the focus is on the button.
+async function prepare(page, text) {
+  await pasteText(page, text);
+  await page.keyboard.press("Tab");
+  await settle(page);
+  await settle(page);
+}
+
+async function press(browser, url) {
+  const counts = sizes.length ? sizes : [1000, 100000];
+  console.log("One press: Enter on the button until the second frame after it; floor: Escape, " +
+              "timed alike (ms, median of the runs)");
+  console.log("  lines  case   press   floor   press-floor  runs");
+  const results = {};
+  for (const lines of counts) {
+    for (const which of ["a", "b", "c"]) {
+      const runs = Number(runsOption?.slice(7) ?? (lines > 10000 ? 7 : 15));
+      const page = await open(browser, url);
+      const text = startText(which, lines);
+      const presses = [];
+      const floors = [];
+      for (let run = 0; run < runs; ++run) {
+        await prepare(page, text);
+        floors.push(await timeKey(page, "Escape"));
+        presses.push(await timeKey(page, "Enter"));
+        if (run === 0) {
+          const expected = which === "b" ? FIRST_PRESS : text + ROW_LINES;
+          const got = await memoText(page);
+          if (got !== expected) throw new Error(`case ${which} at ${lines} lines: wrong text`);
+        }
+      }
+      const p = median(presses);
+      const f = median(floors);
+      results[`${which}${lines}`] = p - f;
+      console.log(`${String(lines).padStart(7)}  ${which}   ${ms(p)}${ms(f)}  ${ms(p - f)}    ` +
+                  `${runs}   (press ${ms(Math.min(...presses))} ..${ms(Math.max(...presses))})`);
+      await page.context().close();
+    }
+  }
+  if (results.a1000 !== undefined && results.a100000 !== undefined) {
+    console.log("  growth 1,000 -> 100,000 lines (press - floor): " +
+                ["a", "b", "c"].map((w) => `${w} ${(results[`${w}100000`] /
+                  Math.max(results[`${w}1000`], 1)).toFixed(2)}x`).join(", ") +
+                "  (a floor of 1 ms under each)");
+  }
+}
+
+// JS heap in use after a full collection, plus the program's WebAssembly memory.
+async function held(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("HeapProfiler.collectGarbage");
+  await cdp.send("HeapProfiler.collectGarbage");
+  const { usedSize } = await cdp.send("Runtime.getHeapUsage");
+  const wasm = await page.evaluate(() => Module.HEAPU8.byteLength);
+  return { js: usedSize, wasm };
+}
+
+async function memory(browser, url) {
+  const lines = sizes[0] ?? 100000;
+  const text = startText("a", lines);
+  const page = await open(browser, url);
+  await settle(page);
+  const before = await held(page);
+  await prepare(page, text);
+  await page.keyboard.press("Enter");
+  await settle(page);
+  await page.keyboard.press("Enter");
+  await settle(page);
+  const after = await held(page);
+  await page.context().close();
+  const kept = after.js + after.wasm - before.js - before.wasm;
+  const units = text.length + 2 * ROW_LINES.length;
+  const kib = (bytes) => (bytes / 1024).toFixed(0).padStart(7);
+  console.log(`Memory held between presses at ${lines} lines (KiB):`);
+  console.log(`  JS heap ${kib(before.js)} -> ${kib(after.js)}, WebAssembly memory ` +
+              `${kib(before.wasm)} -> ${kib(after.wasm)}`);
+  console.log(`  held beyond the start page ${kib(kept)}; the text: ${kib(units * 2)} as UTF-16 ` +
+              `(${kib(units)} as one byte a character); ratio ${(kept / (units * 2)).toFixed(2)}` +
+              ` of UTF-16`);
+}
+
+// Navigation to ready, then two frames: the moment a press can be handled and shown.
+async function firstPaint(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => document.documentElement.dataset.fpReady === "true");
+  const time = await page.evaluate(() => new Promise((done) => {
+    requestAnimationFrame(() => requestAnimationFrame(() =>
+      done({ ready: performance.getEntriesByName("fp-ready")[0].startTime,
+             painted: performance.now() })));
+  }));
+  await context.close();
+  return time;
+}
+
+async function startup(browser, server) {
+  const runs = Number(runsOption?.slice(7) ?? 21);
+  const program = [];
+  const bare = [];
+  for (let run = 0; run < runs; ++run) {
+    program.push(await firstPaint(browser, `${server.url}site/FormatProbe.html`));
+    bare.push(await firstPaint(browser, `${server.url}bench/web/bare.html`));
+  }
+  const row = (name, times) =>
+    console.log(`  ${name}  ready ${ms(median(times.map((t) => t.ready)))}  painted ` +
+                `${ms(median(times.map((t) => t.painted)))}`);
+  console.log(`First paint (ms from navigation, median of ${runs}, taking turns):`);
+  row("page", program);
+  row("bare", bare);
+  console.log(`  ratio (painted): ${(median(program.map((t) => t.painted)) /
+                                    median(bare.map((t) => t.painted))).toFixed(2)}`);
+}
+
+function size() {
+  const site = join(buildDir, "site");
+  let total = 0;
+  console.log("Bytes a browser loads for the page (gzip -9):");
+  for (const file of ["FormatProbe.html", "page.css", "formatprobe-view.js", "FormatProbe.js",
+                      "FormatProbe.wasm"]) {
+    const raw = readFileSync(join(site, file));
+    const packed = gzipSync(raw, { level: 9 }).length;
+    total += packed;
+    console.log(`  ${file.padEnd(22)} ${String(raw.length).padStart(8)} ${String(packed).padStart(8)}`);
+  }
+  console.log(`  ${"total".padEnd(22)} ${"".padStart(8)} ${String(total).padStart(8)} ` +
+              `(${(total / 1024).toFixed(0)} KiB)`);
+}
+
+const server = await serve(buildDir);
+const browser = await launch(buildDir);
+try {
+  const url = `${server.url}site/FormatProbe.html`;
+  if (what === "size" || what === "all") size();
+  if (what === "startup" || what === "all") await startup(browser, server);
+  if (what === "memory" || what === "all") await memory(browser, url);
+  if (what === "press" || what === "all") await press(browser, url);
+} finally {
+  await browser.close();
+  server.close();
+}

@@ -155,19 +155,18 @@ const char* CssColor(TColor color, std::string& storage) {
 }  // namespace
 
 FontMatch MatchFont(const FontRequest& request) {
-        // A sample of the script a character set asks for; none for the default set.
-        const std::u16string_view sample = request.Charset == TFontCharset::ShiftJis ? u"あア漢"
-                                                                                     : u"";
-        FontMatch match;
-        match.Advances.resize(kPitchProbe.size());
-        const int found = fpw_match_font(
-            request.Face.data(), Count(request.Face.size()), request.AnyFixedPitch ? 1 : 0,
-            kPitchProbe.data(), Count(kPitchProbe.size()), kPitchProbePixels, sample.data(),
-            Count(sample.size()), match.Advances.data());
-        const bool present = (found & 1) != 0;
-        match.Face = request.AnyFixedPitch ? u"monospace" : present ? request.Face : u"sans-serif";
-        match.CoversCharset = request.Charset != TFontCharset::Default && (found & 2) != 0;
-        return match;
+    // A sample of the script a character set asks for; none for the default set.
+    const std::u16string_view sample = request.Charset == TFontCharset::ShiftJis ? u"あア漢" : u"";
+    FontMatch match;
+    match.Advances.resize(kPitchProbe.size());
+    const int found = fpw_match_font(request.Face.data(), Count(request.Face.size()),
+                                     request.AnyFixedPitch ? 1 : 0, kPitchProbe.data(),
+                                     Count(kPitchProbe.size()), kPitchProbePixels, sample.data(),
+                                     Count(sample.size()), match.Advances.data());
+    const bool present = (found & 1) != 0;
+    match.Face = request.AnyFixedPitch ? u"monospace" : present ? request.Face : u"sans-serif";
+    match.CoversCharset = request.Charset != TFontCharset::Default && (found & 2) != 0;
+    return match;
 }
 
 namespace {
@@ -259,7 +258,8 @@ public:
         double at = 0;
         for (;;) {
             const int got = fpw_memo_read(Id(), at, buffer.data(), kPiece);
-            if (got <= 0 || !read(std::u16string_view(buffer.data(), static_cast<std::size_t>(got))))
+            if (got <= 0 ||
+                !read(std::u16string_view(buffer.data(), static_cast<std::size_t>(got))))
                 return;
             at += got;
         }
@@ -269,8 +269,8 @@ public:
         const std::size_t from = length - std::min(count, length);
         std::u16string end(length - from, u'\0');
         if (!end.empty()) {
-            const int got = fpw_memo_read(Id(), static_cast<double>(from), end.data(),
-                                          Count(end.size()));
+            const int got =
+                fpw_memo_read(Id(), static_cast<double>(from), end.data(), Count(end.size()));
             end.resize(static_cast<std::size_t>(std::max(got, 0)));
         }
         return end;

@@ -5,8 +5,8 @@ set(FP_EMSCRIPTEN_TOOLCHAIN /usr/share/emscripten/cmake/Modules/Platform/Emscrip
 include(${FP_EMSCRIPTEN_TOOLCHAIN})
 
 # C++ exceptions are the layer's error path: without them a throwing handler would stop the page.
-set(CMAKE_C_FLAGS_INIT "-fexceptions")
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
+set(CMAKE_C_FLAGS_INIT "-fexceptions -msimd128")
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions -msimd128")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
 
 # emcc's optimising passes run on Debian's node, which finds their modules only through

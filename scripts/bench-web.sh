@@ -3,7 +3,8 @@
 # then times them in headless Chromium served from 127.0.0.1. Run on demand, never by tests.
 #   scripts/bench-web.sh [press|memory|startup|size|all] [--runs=K] [line counts...]
 #   scripts/bench-web.sh native [line counts...]   the same presses of the native Linux program
-#                                                  (scripts/bench-qt.sh press, cases a, b, c)
+#                                                  (scripts/bench-qt.sh press, cases a, b, c) of
+#                                                  this tree, or of the tree FP_NATIVE_SOURCE names
 # "all" runs the page's figures, then the native program's presses, in the same run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +24,7 @@ native() {
     for argument in "$@"; do
         [[ $argument =~ ^[0-9]+$ ]] && counts+=("$argument")
     done
-    scripts/bench-qt.sh press --cases=a,b,c --no-parts "${counts[@]}"
+    "${FP_NATIVE_SOURCE:-.}"/scripts/bench-qt.sh press --cases=a,b,c --no-parts "${counts[@]}"
 }
 if [ "$what" = native ]; then
     native "$@"

@@ -3,7 +3,10 @@
 //   node page_bench.mjs <build folder> [press|memory|startup|size|all] [--runs=K] [line counts]
 // press    one press (Enter on the button) from the key's arrival to the second animation frame
 //          after it, cases a (table on line 2), b (no separator), c (separator last), at 1,000
-//          and 100,000 lines, beside the page's floor: Escape on the button, timed alike
+//          and 100,000 lines, beside the page's floor: Escape on the button, timed alike. The
+//          text is pasted; between runs a and c have the appended rows cut off by keyboard, b
+//          is pasted again; each press waits until the page is idle. The text after the first
+//          and last press is checked.
 // memory   what the page holds between presses at 100,000 lines (after a press, garbage
 //          collected) beyond the same page holding its start text, against the text's size
 // startup  navigation to the window shown and ready for a press, then two frames, beside a bare
@@ -70,12 +73,29 @@ async function timeKey(page, key) {
   return page.evaluate(() => window.fpTimed);
 }
 
-// The text box holds `text`, the focus is on the button.
+// The text box holds `text`, the focus is on the button, the page idle (as it is when the user
+// turns from pasting to pressing).
 async function prepare(page, text) {
   await pasteText(page, text);
   await page.keyboard.press("Tab");
+  await idle(page);
+}
+
+async function idle(page) {
   await settle(page);
-  await settle(page);
+  await page.waitForTimeout(300);
+  await page.evaluate(() => new Promise((done) => requestIdleCallback(done)));
+}
+
+// Takes the four rows a press appended off the end again, by keyboard, the focus back on the
+// button (as the Qt benchmark cuts them off between runs).
+async function cutRows(page) {
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Control+End");
+  for (let i = 0; i < 4; ++i) await page.keyboard.press("Shift+ArrowUp");
+  await page.keyboard.press("Delete");
+  await page.keyboard.press("Shift+Tab");
+  await idle(page);
 }
 
 async function press(browser, url) {
@@ -91,14 +111,20 @@ async function press(browser, url) {
       const text = startText(which, lines);
       const presses = [];
       const floors = [];
+      await prepare(page, text);
       for (let run = 0; run < runs; ++run) {
-        await prepare(page, text);
+        if (run > 0) {
+          if (which === "b") await prepare(page, text);
+          else await cutRows(page);
+        }
         floors.push(await timeKey(page, "Escape"));
         presses.push(await timeKey(page, "Enter"));
-        if (run === 0) {
+        if (run === 0 || run === runs - 1) {
           const expected = which === "b" ? FIRST_PRESS : text + ROW_LINES;
           const got = await memoText(page);
           if (got !== expected) throw new Error(`case ${which} at ${lines} lines: wrong text`);
+          await page.keyboard.press("Control+End");
+          await page.keyboard.press("Shift+Tab");
         }
       }
       const p = median(presses);

@@ -83,8 +83,8 @@ EM_JS(void, fpw_focus, (int id), { FormatProbeView.focus(id); });
 EM_JS(int, fpw_focused, (int id), { return FormatProbeView.focused(id) ? 1 : 0; });
 EM_JS(double, fpw_memo_length, (int id), { return FormatProbeView.memoLength(id); });
 EM_JS(double, fpw_memo_breaks, (int id), { return FormatProbeView.memoBreaks(id); });
-EM_JS(int, fpw_memo_read, (int id, double from, char16_t* buffer, int capacity), {
-    return FormatProbeView.memoRead(id, from, buffer, capacity);
+EM_JS(int, fpw_memo_read, (int id, double from, void* buffer, int capacity, int* info), {
+    return FormatProbeView.memoRead(id, from, buffer, capacity, info);
 });
 EM_JS(void, fpw_memo_set_text, (int id, const char16_t* text, int length), {
     FormatProbeView.memoSetText(id, FormatProbeView.text(text, length));
@@ -240,6 +240,67 @@ public:
     }
 };
 
+// A piece of a text view's text as the page copies it into the program's memory: UTF-8 where it
+// can (the browser's encoder is several times faster than copying unit by unit), else UTF-16.
+class Piece {
+public:
+    explicit Piece(std::size_t capacity) : m_raw(capacity * 3 / 2 + 1), m_units(capacity, u'\0') {}
+
+    /// Reads from `from`; returns the units read (0 at the end).
+    std::size_t Read(int memo, double from) {
+        std::array<std::int32_t, 2> info{};
+        const int got = fpw_memo_read(memo, from, m_raw.data(), Count(m_units.size()), info.data());
+        if (got <= 0) {
+            m_view = {};
+            return 0;
+        }
+        const auto units = static_cast<std::size_t>(got);
+        if (info[0] == 0) {
+            m_view = std::u16string_view(m_raw.data(), units);
+        } else {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(m_raw.data());
+            m_view = std::u16string_view(m_units.data(),
+                                         Widen(bytes, static_cast<std::size_t>(info[1])));
+        }
+        return units;
+    }
+    std::u16string_view Units() const noexcept { return m_view; }
+
+private:
+    // UTF-8 without surrogates (the page sends no other) to UTF-16; returns the units written.
+    std::size_t Widen(const unsigned char* bytes, std::size_t size) {
+        char16_t* out = m_units.data();
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < size;) {
+            const unsigned c = bytes[i];
+            if (c < 0x80) {
+                out[n++] = static_cast<char16_t>(c);
+                ++i;
+            } else if (c < 0xE0) {
+                out[n++] = static_cast<char16_t>(((c & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu));
+                i += 2;
+            } else if (c < 0xF0) {
+                out[n++] = static_cast<char16_t>(((c & 0x0Fu) << 12) |
+                                                 ((bytes[i + 1] & 0x3Fu) << 6) |
+                                                 (bytes[i + 2] & 0x3Fu));
+                i += 3;
+            } else {
+                const unsigned point = (((c & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
+                                        ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu)) -
+                                       0x10000u;
+                out[n++] = static_cast<char16_t>(0xD800u + (point >> 10));
+                out[n++] = static_cast<char16_t>(0xDC00u + (point & 0x3FFu));
+                i += 4;
+            }
+        }
+        return n;
+    }
+
+    std::vector<char16_t> m_raw;  // as bytes or units, as the page wrote it
+    std::u16string m_units;
+    std::u16string_view m_view;
+};
+
 class WebMemo final : public WebControl<MemoImpl> {
 public:
     WebMemo(TMemo& memo, int parent) : WebControl(memo, fpw_create_memo(&memo, parent)) {}
@@ -253,27 +314,20 @@ public:
     }
     void ReadText(const TextReader& read) const override {
         // Pieces of a size that keeps the copy in the cache and the program's memory small.
-        constexpr int kPiece = 1 << 15;
-        std::u16string buffer(kPiece, u'\0');
+        constexpr std::size_t kPiece = 1 << 15;
+        Piece piece(kPiece);
         double at = 0;
-        for (;;) {
-            const int got = fpw_memo_read(Id(), at, buffer.data(), kPiece);
-            if (got <= 0 ||
-                !read(std::u16string_view(buffer.data(), static_cast<std::size_t>(got))))
-                return;
-            at += got;
+        while (const std::size_t got = piece.Read(Id(), at)) {
+            if (!read(piece.Units())) return;
+            at += static_cast<double>(got);
         }
     }
     std::u16string TextEnd(std::size_t count) const override {
         const std::size_t length = TextLength();
         const std::size_t from = length - std::min(count, length);
-        std::u16string end(length - from, u'\0');
-        if (!end.empty()) {
-            const int got =
-                fpw_memo_read(Id(), static_cast<double>(from), end.data(), Count(end.size()));
-            end.resize(static_cast<std::size_t>(std::max(got, 0)));
-        }
-        return end;
+        Piece piece(length - from);
+        if (piece.Read(Id(), static_cast<double>(from)) == 0) return {};
+        return std::u16string(piece.Units());
     }
     void SetText(std::u16string_view text) override {
         fpw_memo_set_text(Id(), text.data(), Count(text.size()));

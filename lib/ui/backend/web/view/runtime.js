@@ -16,6 +16,42 @@ const SHIFT = 1, CTRL = 2, ALT = 4;
 const ANSWER_NATIVE = 0, ANSWER_LINE_BREAK = 1;
 
 let module = null;  // the program's Emscripten module
+const encoder = new TextEncoder();
+const SURROGATE = /[\uD800-\uDFFF]/;
+
+// The leaves of a document (each a block of whole lines), in order.
+function leavesOf(text, out) {
+  if (text.children === null) out.push(text);
+  else for (const child of text.children) leavesOf(child, out);
+  return out;
+}
+
+// A leaf's lines as UTF-8 (null where a surrogate is in them), encoded once while it lives.
+const encodedLeaves = new WeakMap();
+function encodedLeaf(leaf) {
+  let encoded = encodedLeaves.get(leaf);
+  if (encoded === undefined) {
+    const s = leaf.sliceString(0);
+    encoded = SURROGATE.test(s) ? null : encoder.encode(s);
+    encodedLeaves.set(leaf, encoded);
+  }
+  return encoded;
+}
+
+// Encodes a new document's leaves while the browser is idle, so that the first press after a
+// paste finds them ready.
+function prepareLeaves(doc) {
+  const leaves = leavesOf(doc, []);
+  let index = 0;
+  const idle = globalThis.requestIdleCallback ?? ((work) => setTimeout(() => work({
+    timeRemaining: () => 5,
+  }), 50));
+  const work = (deadline) => {
+    while (index < leaves.length && deadline.timeRemaining() > 1) encodedLeaf(leaves[index++]);
+    if (index < leaves.length) idle(work);
+  };
+  idle(work);
+}
 const objects = new Map();  // id -> native object
 let nextId = 1;
 // UTF-16 units from the program's memory as they are: a decoder would replace a lone surrogate.
@@ -210,38 +246,66 @@ class Memo {
         keymap.of([...defaultKeymap, ...historyKeymap]),
         this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
         EditorView.contentAttributes.of(() => ({ "aria-label": this.name })),
+        EditorView.updateListener.of((update) => {
+          if (update.docChanged && update.state.doc.lines > 1000) prepareLeaves(update.state.doc);
+        }),
       ],
     });
   }
   get focusTarget() { return this.view.contentDOM; }
   get doc() { return this.view.state.doc; }
-  // Copies the text from `from` into the program's memory, at most `capacity` units; a read
-  // that goes on where the last one ended goes on with the same walk over the document's lines
-  // (the core reads a long text piece by piece, front to back).
-  read(from, pointer, capacity) {
+  // Copies at most `capacity` units of the text from `from` into the program's memory at
+  // `pointer` (room for 3 bytes a unit), as UTF-8 where it can, else as UTF-16 (a surrogate
+  // unpaired would not survive UTF-8). info[0]: 1 for UTF-8, 0 for UTF-16; info[1]: the bytes
+  // written. Returns the units read.
+  //
+  // The core reads the whole text front to back for every lookup: a read from the start walks
+  // the document's leaves (blocks of lines, shared by every version of the document they are
+  // in) and copies each one's UTF-8, encoded once and kept while the leaf lives; reads that go
+  // on where the last one ended go on with the walk.
+  read(from, pointer, capacity, info) {
     const doc = this.doc;
-    let walk = this.walk;
-    if (walk === undefined || walk.doc !== doc || walk.at !== from) {
-      walk = this.walk = { doc, at: from, lines: doc.iterRange(from), rest: "" };
-    }
-    const heap = module.HEAPU16;
-    const start = pointer >>> 1;
-    let n = 0;
-    while (n < capacity) {
-      let piece = walk.rest;
-      if (piece === "") {
-        const next = walk.lines.next();
-        if (next.done) break;
-        piece = next.value;
+    const out = info >>> 2;
+    if (from === 0) this.walk = { doc, at: 0, leaves: leavesOf(doc, []), index: 0 };
+    const walk = this.walk;
+    if (walk !== undefined && walk.doc === doc && walk.at === from) {
+      const heap = module.HEAPU8;
+      let bytes = 0;
+      let units = 0;
+      while (walk.index < walk.leaves.length) {
+        const leaf = walk.leaves[walk.index];
+        const last = walk.index === walk.leaves.length - 1;
+        const leafUnits = leaf.length + (last ? 0 : 1);
+        const encoded = encodedLeaf(leaf);
+        if (encoded === null || leafUnits > capacity) break;
+        if (units + leafUnits > capacity || bytes + encoded.length + 1 > 3 * capacity) break;
+        heap.set(encoded, pointer + bytes);
+        bytes += encoded.length;
+        if (!last) heap[pointer + bytes++] = 10;
+        units += leafUnits;
+        ++walk.index;
       }
-      const take = Math.min(piece.length, capacity - n);
-      for (let i = 0; i < take; ++i) heap[start + n + i] = piece.charCodeAt(i);
-      n += take;
-      walk.rest = take < piece.length ? piece.slice(take) : "";
+      if (units > 0) {
+        walk.at += units;
+        module.HEAP32[out] = 1;
+        module.HEAP32[out + 1] = bytes;
+        return units;
+      }
     }
-    walk.at = from + n;
-    if (n === 0) this.walk = undefined;  // the end: nothing to keep
-    return n;
+    // Anywhere else (or a leaf that cannot go whole): the range itself.
+    this.walk = undefined;
+    const piece = doc.sliceString(from, Math.min(doc.length, from + capacity));
+    if (!SURROGATE.test(piece)) {
+      const { written } = encoder.encodeInto(
+        piece, module.HEAPU8.subarray(pointer, pointer + 3 * capacity));
+      module.HEAP32[out] = 1;
+      module.HEAP32[out + 1] = written;
+    } else {
+      store(piece, pointer);
+      module.HEAP32[out] = 0;
+      module.HEAP32[out + 1] = 2 * piece.length;
+    }
+    return piece.length;
   }
   // A new text starts a new undo history, as a native text box's does.
   setText(s) {
@@ -370,8 +434,8 @@ const view = {
   // Text view primitives: lengths in UTF-16 units, every break one LF.
   memoLength(id) { return objects.get(id).doc.length; },
   memoBreaks(id) { return objects.get(id).doc.lines - 1; },
-  memoRead(id, from, pointer, capacity) {
-    return objects.get(id).read(from, pointer, capacity);
+  memoRead(id, from, pointer, capacity, info) {
+    return objects.get(id).read(from, pointer, capacity, info);
   },
   memoSetText(id, s) { objects.get(id).setText(s); },
   memoAppend(id, s) { objects.get(id).append(s); },

@@ -19,7 +19,7 @@ run_wine_packages=(
 # Emscripten works offline with its prebuilt system libraries; node and npm run esbuild and the
 # browser tests (npm only where node came without it: Debian packages it apart).
 web_packages=(
-    cmake make python3 emscripten nodejs chromium googletest
+    cmake make python3 emscripten nodejs chromium firefox-esr googletest
     fonts-dejavu-core fonts-ipafont-gothic
 )
 test_packages=(

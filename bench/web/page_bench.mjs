@@ -2,7 +2,7 @@
 // (scripts/bench-web.sh), never by the tests.
 //   node page_bench.mjs <build folder> [press|memory|startup|size|all] [--runs=K] [line counts]
 // press    one press (Enter on the button) from the key's arrival to the second animation frame
-//          after it, cases a (table on line 2), b (no separator), c (separator last), at 1,000
+//          after it (and, beside it, the program's own handling of the key), cases a (table on line 2), b (no separator), c (separator last), at 1,000
 //          and 100,000 lines, beside the page's floor: Escape on the button, timed alike. The
 //          text is pasted; between runs a and c have the appended rows cut off by keyboard, b
 //          is pasted again; each press waits until the page is idle. The text after the first
@@ -59,13 +59,26 @@ const median = (values) => {
 };
 const ms = (value) => value.toFixed(1).padStart(8);
 
-// Times one key on the focused button: from the keydown's time stamp to the second frame.
+// Times one key on the focused button: from the keydown's time stamp to the second frame
+// (`painted`); and the key's own work (`handled`): the program's handling of it, from the key
+// reported to its answer, the text view's transactions included.
 async function timeKey(page, key) {
   await page.evaluate(() => {
+    if (Module.fpKey === undefined) {
+      Module.fpKey = Module._fpweb_key;
+      Module._fpweb_key = (...args) => {
+        const start = performance.now();
+        const answer = Module.fpKey(...args);
+        window.fpHandled = performance.now() - start;
+        return answer;
+      };
+    }
+    window.fpHandled = 0;
     window.fpTimed = new Promise((done) => {
       addEventListener("keydown", (event) => {
         const start = event.timeStamp;
-        requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - start)));
+        requestAnimationFrame(() => requestAnimationFrame(() =>
+          done({ painted: performance.now() - start, handled: window.fpHandled })));
       }, { capture: true, once: true });
     });
   });
@@ -102,7 +115,7 @@ async function press(browser, url) {
   const counts = sizes.length ? sizes : [1000, 100000];
   console.log("One press: Enter on the button until the second frame after it; floor: Escape, " +
               "timed alike (ms, median of the runs)");
-  console.log("  lines  case   press   floor   press-floor  runs");
+  console.log("  lines  case   press   floor   press-floor  runs  handled (press, floor)");
   const results = {};
   for (const lines of counts) {
     for (const which of ["a", "b", "c"]) {
@@ -111,14 +124,20 @@ async function press(browser, url) {
       const text = startText(which, lines);
       const presses = [];
       const floors = [];
+      const handled = [];
+      const handledFloor = [];
       await prepare(page, text);
       for (let run = 0; run < runs; ++run) {
         if (run > 0) {
           if (which === "b") await prepare(page, text);
           else await cutRows(page);
         }
-        floors.push(await timeKey(page, "Escape"));
-        presses.push(await timeKey(page, "Enter"));
+        const floor = await timeKey(page, "Escape");
+        const pressed = await timeKey(page, "Enter");
+        floors.push(floor.painted);
+        handledFloor.push(floor.handled);
+        presses.push(pressed.painted);
+        handled.push(pressed.handled);
         if (run === 0 || run === runs - 1) {
           const expected = which === "b" ? FIRST_PRESS : text + ROW_LINES;
           const got = await memoText(page);
@@ -131,7 +150,8 @@ async function press(browser, url) {
       const f = median(floors);
       results[`${which}${lines}`] = p - f;
       console.log(`${String(lines).padStart(7)}  ${which}   ${ms(p)}${ms(f)}  ${ms(p - f)}    ` +
-                  `${runs}   (press ${ms(Math.min(...presses))} ..${ms(Math.max(...presses))})`);
+                  `${String(runs).padStart(2)}  ${ms(median(handled))}${ms(median(handledFloor))}` +
+                  `   (press ${ms(Math.min(...presses))} ..${ms(Math.max(...presses))})`);
       await page.context().close();
     }
   }
@@ -143,12 +163,15 @@ async function press(browser, url) {
   }
 }
 
-// JS heap in use after a full collection, plus the program's WebAssembly memory.
+// Memory in use after a full collection: the page's heaps plus the program's WebAssembly memory.
 async function held(page) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("HeapProfiler.collectGarbage");
   await cdp.send("HeapProfiler.collectGarbage");
-  const { usedSize } = await cdp.send("Runtime.getHeapUsage");
+  const usage = await cdp.send("Runtime.getHeapUsage");
+  if (process.env.FP_BENCH_DEBUG) console.log(usage);
+  // The JS heap, the DOM's and the array buffers' storage (the text view's encoded lines).
+  const usedSize = usage.usedSize + (usage.embedderHeapUsedSize ?? 0) + (usage.backingStorageSize ?? 0);
   const wasm = await page.evaluate(() => Module.HEAPU8.byteLength);
   return { js: usedSize, wasm };
 }
@@ -170,7 +193,7 @@ async function memory(browser, url) {
   const units = text.length + 2 * ROW_LINES.length;
   const kib = (bytes) => (bytes / 1024).toFixed(0).padStart(7);
   console.log(`Memory held between presses at ${lines} lines (KiB):`);
-  console.log(`  JS heap ${kib(before.js)} -> ${kib(after.js)}, WebAssembly memory ` +
+  console.log(`  heaps ${kib(before.js)} -> ${kib(after.js)}, WebAssembly memory ` +
               `${kib(before.wasm)} -> ${kib(after.wasm)}`);
   console.log(`  held beyond the start page ${kib(kept)}; the text: ${kib(units * 2)} as UTF-16 ` +
               `(${kib(units)} as one byte a character); ratio ${(kept / (units * 2)).toFixed(2)}` +

@@ -5,8 +5,9 @@
 // - controls: bounds, font, caption and focus as the core sets them, in CSS pixels; each element
 //   joins the page once, at Realize, as it ends up
 // - text box: a CodeMirror 6 view, which lays out only the lines on screen; its text primitives
-//   in its own storage (every break one LF); appends as transactions outside the undo history
-//   with the caret behind them; a new text starts a new history; the style rule's scroll bars
+//   in its own storage (every break one LF), read in pieces that the page copies as UTF-8 (or
+//   UTF-16 where a surrogate is in them); appends as transactions outside the undo history with
+//   the caret behind them; a new text starts a new history; the style rule's scroll bars
 // - form: an element that looks like a window (caption, client area in the button face colour),
 //   the height of "0" as the browser lays it out, outer size, move, show; the client area's
 //   corner resizes it (reported through ClientResized); the document order follows the core's
@@ -118,7 +119,7 @@ EM_JS(void, fpw_message_box, (int owner, const char16_t* title, int titleLength,
                                FormatProbeView.text(message, messageLength));
 });
 EM_JS(void, fpw_beep, (), { FormatProbeView.beep(); });
-EM_JS(void, fpw_started, (int mainId), { FormatProbeView.started(mainId); });
+EM_JS(void, fpw_started, (), { FormatProbeView.started(); });
 // clang-format on
 
 namespace ui::web {
@@ -427,8 +428,8 @@ public:
         return std::u16string(buffer.data(), static_cast<std::size_t>(std::max(length, 0)));
     }
 
-    LoopEnd RunLoop(TForm& mainForm) override {
-        fpw_started(IdOf(mainForm.Impl()));
+    LoopEnd RunLoop(TForm& /*mainForm*/) override {
+        fpw_started();  // the browser delivers the events from here on
         return LoopEnd::Continues;
     }
     void ShowMessageBox(FormImpl* owner, std::u16string_view title,

@@ -52,8 +52,10 @@ function prepareLeaves(doc) {
   };
   idle(work);
 }
+
 const objects = new Map();  // id -> native object
 let nextId = 1;
+
 // UTF-16 units from the program's memory as they are: a decoder would replace a lone surrogate.
 function text(pointer, length) {
   const heap = module.HEAPU16;
@@ -225,6 +227,7 @@ class Memo {
     this.frame = document.createElement("div");
     this.frame.className = "fp-memo-frame";
     this.wrap = new Compartment();
+    this.undo = new Compartment();
     this.name = "";
     this.view = new EditorView({ state: this.newState("") });
     this.view.dom.classList.add("fp-memo-view");
@@ -241,7 +244,7 @@ class Memo {
     return EditorState.create({
       doc,
       extensions: [
-        history(),
+        this.undo.of(history()),
         drawSelection(),
         keymap.of([...defaultKeymap, ...historyKeymap]),
         this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
@@ -307,11 +310,17 @@ class Memo {
     }
     return piece.length;
   }
-  // A new text starts a new undo history, as a native text box's does.
+  // A new text starts a new undo history, as a native text box's does: the history is taken
+  // out with the old text and put back empty. The caret goes to the start.
   setText(s) {
-    const focused = this.view.hasFocus;
-    this.view.setState(this.newState(s));
-    if (focused) this.view.focus();
+    this.view.dispatch({
+      changes: { from: 0, to: this.doc.length, insert: s },
+      selection: EditorSelection.cursor(0),
+      scrollIntoView: true,
+      annotations: Transaction.addToHistory.of(false),
+      effects: this.undo.reconfigure([]),
+    });
+    this.view.dispatch({ effects: this.undo.reconfigure(history()) });
   }
   append(s) {
     const end = this.doc.length;

@@ -3,7 +3,7 @@
 // The C++ backend (WebBackend.cpp) drives it through globalThis.FormatProbeView; raw DOM events
 // go back to the core's entry points exported by the program (fpweb_*), which decide.
 import { EditorSelection, EditorState, Compartment, Transaction } from "@codemirror/state";
-import { EditorView, keymap, drawSelection } from "@codemirror/view";
+import { EditorView, keymap } from "@codemirror/view";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
 
 import { messageBox } from "./box.js";
@@ -245,7 +245,6 @@ class Memo {
       doc,
       extensions: [
         this.undo.of(history()),
-        drawSelection(),
         keymap.of([...defaultKeymap, ...historyKeymap]),
         this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
         EditorView.contentAttributes.of(() => ({ "aria-label": this.name })),

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ExpectedTable.h"
 #include "FormatDisp.h"
 #include "Unit1.h"
 #include "ui/Compare.h"
@@ -34,7 +35,7 @@ void Check(bool condition, const char* what) {
 // ---- The table rules, as the program's user sees them.
 
 constexpr std::u16string_view kBreak = u"\r\n";
-const std::u16string kSeparator(35, u'-');
+const std::u16string kSeparator(expected_table::kSeparator);
 
 // The lines of a text box: split at CR LF only (a lone CR or LF is part of its line), and the
 // empty place after a final break is not a line.
@@ -95,20 +96,22 @@ std::u16string Row(std::u16string_view first, std::u16string_view second) {
     return Padded(first, 15) + Padded(second, 20);
 }
 
-void ModelRow(std::u16string& text, std::u16string_view first, std::u16string_view second) {
+// One row of the table: a new table (heading and separator) first where there is no separator.
+void ModelLine(std::u16string& text, std::u16string_view row) {
     if (FindSeparator(text) < 0) {
         text.clear();
-        Append(text, Row(u"format text", u"12345678901234567890"));
+        Append(text, expected_table::kHeading);
         Append(text, kSeparator);
     }
-    Append(text, Row(first, second));
+    Append(text, row);
+}
+
+void ModelRow(std::u16string& text, std::u16string_view first, std::u16string_view second) {
+    ModelLine(text, Row(first, second));
 }
 
 void ModelPress(std::u16string& text) {
-    ModelRow(text, u"%d", u"12345");
-    ModelRow(text, u"%d%d", u"1234512345");
-    ModelRow(text, u"%d%d%d", u"123451234512345");
-    ModelRow(text, u"%d %d  %d", u"12345 12345  12345");
+    for (const std::u16string_view row : expected_table::kRows) ModelLine(text, row);
 }
 
 // ---- The line list against the model.

@@ -15,6 +15,8 @@
 # Nothing is set that the program reads: only DISPLAY, for the X server started here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=lib/session.sh
+. scripts/lib/session.sh
 
 what=${1:-all}
 [ $# -gt 0 ] && shift
@@ -33,16 +35,15 @@ cmake --build --preset linux -j2 --target PressBench StartupBench FirstPaintProg
 bench=$build/bench/qt
 
 # Everything started below is stopped by PID on the way out.
-xvfb_pid=
+XVFB_PID=
 bench_pid=
 workdir=$(mktemp -d)
 cleanup() {
-    for pid in "$bench_pid" "$xvfb_pid"; do
-        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-            kill "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
+    if [ -n "$bench_pid" ] && kill -0 "$bench_pid" 2>/dev/null; then
+        kill "$bench_pid" 2>/dev/null || true
+        wait "$bench_pid" 2>/dev/null || true
+    fi
+    end_process "$XVFB_PID" Xvfb
     rm -rf "$workdir"
 }
 trap cleanup EXIT
@@ -58,18 +59,7 @@ run_bench() {
     return "$status"
 }
 
-# Xvfb picks a free display number itself and writes it to the descriptor once it is ready.
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$workdir/display" \
-    2>"$workdir/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$workdir/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; exit 1; }
-    sleep 0.1
-done
-[ -s "$workdir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=:$(head -n1 "$workdir/display")
-export DISPLAY
+start_xvfb "$workdir"
 
 echo "load at start: $(uptime)"
 echo

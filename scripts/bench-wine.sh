@@ -14,6 +14,8 @@
 #              STARTUP_RUNS (default 9).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=lib/session.sh
+. scripts/lib/session.sh
 
 what=${1:-all}
 [ $# -gt 0 ] && shift
@@ -59,7 +61,7 @@ configure_and_build win64 FormatProbe PressBench StartupBench BareWindow PlainFo
 
 # Everything started below is stopped by PID on the way out; the wineserver of our own prefix
 # ends by itself a few seconds after its last program and is waited for.
-xvfb_pid=
+XVFB_PID=
 wine_pid=
 workdir=$(mktemp -d)
 export WINEPREFIX=${FORMATPROBE_BENCH_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/formatprobe/bench-wine}
@@ -72,10 +74,7 @@ cleanup() {
     # The prefix's own programs (the desktop window among them) end with its wineserver;
     # the X server goes after them so that none of them loses its display.
     timeout 30 /usr/lib/wine/wineserver -w 2>/dev/null || true
-    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    end_process "$XVFB_PID" Xvfb
     rm -rf "$workdir"
 }
 trap cleanup EXIT
@@ -92,16 +91,7 @@ run_wine() {
 
 winpath() { echo "Z:$(realpath "$1" | tr / '\\')"; }
 
-# Xvfb picks a free display number itself and writes it to the descriptor once it is ready.
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$workdir/display" 2>"$workdir/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$workdir/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; exit 1; }
-    sleep 0.1
-done
-[ -s "$workdir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$workdir/display")
+start_xvfb "$workdir"
 
 if [ -x scripts/wine-prefix.sh ]; then
     scripts/wine-prefix.sh "$WINEPREFIX" >/dev/null

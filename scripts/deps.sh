@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # deps.sh: installs the Debian packages a build needs, only those missing (idempotent, no prompts).
-#   scripts/deps.sh run       what building and running the native Linux program needs
+#   scripts/deps.sh run       what building and running the native Linux program needs (on X11
+#                             or natively on Wayland)
 #   scripts/deps.sh run-wine  what building the Windows program and running it under Wine needs
-#   scripts/deps.sh web       what building the page and testing it in a headless browser needs
-#   scripts/deps.sh test      all of that plus the unit tests, fuzzers, benchmarks and GUI tests,
-#                             and Wine's 32-bit half where the kernel runs 32-bit programs
+#   scripts/deps.sh web       what building the page and testing it in headless browsers needs
+#   scripts/deps.sh test      all of that plus what the tests, fuzzers and benchmarks need
+#                             (GoogleTest, clang, Google Benchmark, Xvfb, a window manager,
+#                             Weston, AT-SPI and D-Bus, packaging tools and lintian), the
+#                             page's (Emscripten, Chromium, Firefox ESR), and Wine's 32-bit
+#                             half where the kernel runs 32-bit programs
+# The fonts the tests see (tests/fonts/fonts.conf) are those of fonts-dejavu-core and
+# fonts-ipafont-gothic.
 set -euo pipefail
 
 run_packages=(
     cmake make g++ pkg-config python3
-    qt6-base-dev libicu-dev fonts-dejavu-core fonts-ipafont-gothic
+    qt6-base-dev qt6-wayland libicu-dev fonts-dejavu-core fonts-ipafont-gothic
 )
 run_wine_packages=(
     cmake make g++ pkg-config file python3
@@ -31,7 +37,8 @@ test_packages=(
     clang libclang-rt-14-dev
     xvfb xauth x11-utils procps imagemagick icoutils python3
     qt6-base-dev fonts-dejavu-core
-    dbus at-spi2-core python3-pyatspi python3-xlib desktop-file-utils appstream dpkg-dev
+    dbus at-spi2-core python3-pyatspi python3-xlib python3-pytest desktop-file-utils appstream
+    dpkg-dev lintian weston openbox
 )
 
 mode=${1:-test}

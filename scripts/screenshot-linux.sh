@@ -5,6 +5,8 @@
 #   scripts/screenshot-linux.sh [output.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=lib/session.sh
+. scripts/lib/session.sh
 out=${1:-docs/screenshot-linux.png}
 
 [ -f build/linux/CMakeCache.txt ] || cmake --preset linux >/dev/null
@@ -13,19 +15,16 @@ cmake --build --preset linux -j2 --target formatprobe >/dev/null
 session=build/linux/tests/linux/session-screenshot
 pid=
 stop() {
-    # The program the driver left running, if it still is the program.
-    if [ -n "$pid" ] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q formatprobe; then
-        kill "$pid"
-    fi
+    end_process "$pid" formatprobe  # the program the driver left running
     bash tests/linux/session.sh stop "$session"
 }
 trap stop EXIT
-bash tests/linux/session.sh start "$session" 96 >/dev/null
+bash tests/linux/session.sh start "$session" x11 96 >/dev/null
 
 # The driver starts the program, presses the button twice, grows the window until every line
 # shows, and prints the window's X id and the program's PID, leaving it running.
-read -r window pid < <(/usr/bin/python3 tests/linux/gui_test.py "$session" Pose \
-    "$PWD/build/linux/src/formatprobe")
+read -r window pid < <(PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/linux/pose.py \
+    "$session" "$PWD/build/linux/src/formatprobe")
 if ! [[ "$window" =~ ^[0-9]+$ && "$pid" =~ ^[0-9]+$ ]]; then
     echo "the driver gave no window" >&2
     exit 1

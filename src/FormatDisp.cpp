@@ -16,14 +16,14 @@ constexpr int kSeparatorCount = 35;
 
 }  // namespace
 
-void AddFormatResult(ui::TStrings& MemoLines, std::u16string_view FormatText,
+void AddFormatResult(ui::TStrings& Memo, std::u16string_view FormatText,
                      std::u16string_view ResultText) {
     const std::u16string separator = ui::Repeat(kSeparatorChar, kSeparatorCount);
-    if (MemoLines.IndexOf(separator) < 0) {
-        MemoLines.Clear();
+    if (Memo.IndexOf(separator) < 0) {
+        Memo.Clear();
         const std::u16string ruler = ui::Repeat(kRulerPiece, kRulerCount);
-        MemoLines.Add(ui::Format(kColumnTemplate, {kHeadingLabel, ruler}));
-        MemoLines.Add(separator);
+        Memo.Add(ui::Format(kColumnTemplate, {kHeadingLabel, ruler}));
+        Memo.Add(separator);
     }
-    MemoLines.Add(ui::Format(kColumnTemplate, {FormatText, ResultText}));
+    Memo.Add(ui::Format(kColumnTemplate, {FormatText, ResultText}));
 }

@@ -5,7 +5,7 @@
 
 #include "ui/Strings.h"
 
-/// Appends the row FormatText | ResultText to MemoLines. When no line equals the separator, the
+/// Appends the row FormatText | ResultText to Memo. When no line equals the separator, the
 /// lines are emptied first and a heading and the separator are written.
-void AddFormatResult(ui::TStrings& MemoLines, std::u16string_view FormatText,
+void AddFormatResult(ui::TStrings& Memo, std::u16string_view FormatText,
                      std::u16string_view ResultText);

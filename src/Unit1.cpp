@@ -28,13 +28,13 @@ constexpr std::array<Probe, 4> kProbes{{
 
 }  // namespace
 
-void ProbeFormats(ui::TStrings& MemoLines) {
+void ProbeFormats(ui::TStrings& Memo) {
     const ui::FormatArg sample(SampleValue);
     const std::array<ui::FormatArg, 3> samples{sample, sample, sample};
     for (const Probe& probe : kProbes) {
         const std::u16string result = ui::Format(
             probe.Template, std::span(samples.data(), static_cast<std::size_t>(probe.Arguments)));
-        AddFormatResult(MemoLines, probe.Template, result);
+        AddFormatResult(Memo, probe.Template, result);
     }
 }
 

@@ -5,8 +5,8 @@
 #include "ui/Forms.h"
 
 /// The format probe: formats the sample value through each template and writes the table rows
-/// into MemoLines.
-void ProbeFormats(ui::TStrings& MemoLines);
+/// into Memo.
+void ProbeFormats(ui::TStrings& Memo);
 
 class TForm1 : public ui::TForm {
 public:

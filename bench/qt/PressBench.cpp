@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -635,13 +636,15 @@ void Bench::PrintMemory(int lines) {
 }
 
 void Bench::Run() {
-    ui::qt::SetErrorSink([this](std::u16string_view title, std::u16string_view message) {
-        m_handlerError =
-            QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size())).toStdString() +
-            ": " +
-            QString::fromUtf16(message.data(), static_cast<qsizetype>(message.size()))
-                .toStdString();
+    // A press that fails shows the error box, modal: read it and close it, as its user would.
+    QTimer boxReader;
+    QObject::connect(&boxReader, &QTimer::timeout, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        m_handlerError = box->windowTitle().toStdString() + ": " + box->text().toStdString();
+        box->done(QMessageBox::Ok);
     });
+    boxReader.start(20);
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         Fail("the platform is " + QGuiApplication::platformName().toStdString() +
              ", not xcb: the figures that count are those of a window shown on an X display");
@@ -708,7 +711,6 @@ int Main(int argc, char** argv) {
         window.close();  // the last window: Run returns
     });
     ui::Application->Run();
-    ui::qt::SetErrorSink({});
     if (error) {
         std::fflush(stdout);
         std::fprintf(stderr, "PressBench: %s\n", error->c_str());

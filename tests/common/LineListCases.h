@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "ExpectedTable.h"
+
 namespace testdata {
 
 inline std::u16string Rows(int count) {
     std::u16string text;
-    for (int i = 0; i < count; ++i) text += u"%d             12345               \r\n";
+    for (int i = 0; i < count; ++i) text += expected_table::Line(expected_table::kRows[0]);
     return text;
 }
 
-inline const std::u16string kSeparator(35, u'-');
+inline const std::u16string kSeparator(expected_table::kSeparator);
 
 struct TextCase {
     const char* name;
@@ -22,8 +24,8 @@ struct TextCase {
     // Wine's control also breaks lines at a lone LF and drops the CR of CR CR LF; Windows
     // breaks at CR LF only, as the line lists do. Such rows skip the control's own view.
     bool wineViewDiffers = false;
-    // A text box made of paragraphs (Qt's) breaks the line at a lone CR or LF too: the text it
-    // then holds, with CR LF breaks. Empty where it holds `text` itself.
+    // A text box made of paragraphs (Qt's) breaks the line at a lone CR or LF and at U+2028
+    // too: the text it then holds, with CR LF breaks. Empty where it holds `text` itself.
     std::u16string paragraphs = {};
 };
 
@@ -42,6 +44,13 @@ inline std::vector<TextCase> Texts() {
         {"CR CR LF", u"a\r\r\nb", true, u"a\r\n\r\nb"},
         {"LF then CR LF", u"a\n\r\n", true, u"a\r\n\r\n"},
         {"CR LF then LF", u"a\r\n\n", true, u"a\r\n\r\n"},
+        // U+2028 LINE SEPARATOR: a paragraph box shows it as a break inside the paragraph, so
+        // it must break the line there too; behind the separator line it hides a table.
+        {"U+2028 inside", u"a\u2028b", false, u"a\r\nb"},
+        {"U+2028 at the end", u"a\u2028", false, u"a\r\n"},
+        {"U+2028 then CR LF", u"a\u2028\r\nb", false, u"a\r\n\r\nb"},
+        {"separator, U+2028, more", u"notes\r\n" + kSeparator + u"\u2028x\r\n", false,
+         u"notes\r\n" + kSeparator + u"\r\nx\r\n"},
         {"separator first, no final break", kSeparator + u"\r\nx"},
         {"separator with soft hyphen", kSeparator + u"\u00AD\r\n"},
         {"case variants", u"ABC\r\nabc\r\n"},
@@ -75,6 +84,6 @@ inline const std::vector<std::u16string> kNeedles = {kSeparator,
                                                      u"b",
                                                      u"a\r",
                                                      u"h",
-                                                     u"%d             12345               "};
+                                                     std::u16string(expected_table::kRows[0])};
 
 }  // namespace testdata

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/ExpectedTable.h"
 #include "../common/LineListCases.h"
 #include "Driver.h"
 #include "MemoLines.h"
@@ -178,10 +179,13 @@ TEST(Conformance, TabOrder) {
 
 TEST(Conformance, FirstShow) {
     Driver& driver = TheDriver();
-    Row("FirstShow", "opens as described, centred, the button focused", [&] {
+    Row("FirstShow", "opens as described with the button focused", [&] {
         Window window;
         EXPECT_EQ(Utf8(driver.Text(window.Memo())), Utf8(kStartText));
         EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
+    });
+    Row("FirstShow", "centred on the primary screen, frame and all", [&] {
+        Window window;
         const std::optional<ui::ScreenArea> screen = ui::CurrentBackend().PrimaryScreen();
         ASSERT_TRUE(screen.has_value());
         const ui::TSize outer = window.Form().Impl().OuterSize();
@@ -196,6 +200,25 @@ TEST(Conformance, FirstShow) {
         driver.Hide(window.Form());
         driver.Show(window.Form());
         EXPECT_EQ(driver.OuterPosition(window.Form()), (ui::TPoint{first.X + 40, first.Y + 30}));
+    });
+    Row("FirstShow", kFramedLaterRow, [&] {
+        Window window;
+        const ui::TSize client = driver.ClientSize(window.Form());
+        const ui::TSize before = window.Form().Impl().OuterSize();
+        const ui::TSize had{before.Width - client.Width, before.Height - client.Height};
+        const ui::TSize frame{had.Width + 2, had.Height + 25};
+        driver.FrameAfterShowing(window.Form(), frame);
+        const ui::TSize outer = window.Form().Impl().OuterSize();
+        EXPECT_EQ(outer, (ui::TSize{client.Width + frame.Width, client.Height + frame.Height}));
+        const std::optional<ui::ScreenArea> screen = ui::CurrentBackend().PrimaryScreen();
+        ASSERT_TRUE(screen.has_value());
+        EXPECT_EQ(driver.OuterPosition(window.Form()),
+                  ui::CenteredPosition(screen->Width, screen->Height, outer.Width, outer.Height,
+                                       screen->DesktopLeft, screen->DesktopTop));
+        // Only the first report places it: a frame known later leaves the window where it is.
+        const ui::TPoint placed = driver.OuterPosition(window.Form());
+        driver.FrameAfterShowing(window.Form(), had);
+        EXPECT_EQ(driver.OuterPosition(window.Form()), placed);
     });
     Row("FirstShow", "the focus comes back to the control that had it", [&] {
         Window window;
@@ -283,28 +306,30 @@ TEST(Conformance, Compare) {
 
 TEST(Conformance, Append) {
     Driver& driver = TheDriver();
-    Row("Append", "a press leaves no undo step and the caret at the end", [&] {
+    Row("Append", "a first press replaces what was typed; the caret ends behind the table", [&] {
         Window window;
         driver.Focus(window.Memo());
         driver.Type(u"note");
         driver.Click(window.Button());
-        const std::u16string pressed = driver.Text(window.Memo());
-        EXPECT_TRUE(pressed.ends_with(u"%d %d  %d      12345 12345  12345  \r\n"));
+        EXPECT_EQ(Utf8(driver.Text(window.Memo())), Utf8(expected_table::FirstPress()));
         EXPECT_TRUE(driver.CaretAtEnd(window.Memo()));
-        driver.Focus(window.Memo());
-        driver.Undo();
-        const std::u16string undone = driver.Text(window.Memo());
-        EXPECT_TRUE(undone.ends_with(u"%d %d  %d      12345 12345  12345  \r\n"))
-            << "the rows were taken back: " << Utf8(undone);
     });
-    Row("Append", "typing after a press is undone alone", [&] {
+    Row("Append", "appended rows are no undo step; the user's typing still undoes", [&] {
         Window window;
         driver.Click(window.Button());
         driver.Focus(window.Memo());
-        driver.Type(u"x");
+        driver.Type(u"typed");
+        driver.Click(window.Button());
+        EXPECT_TRUE(driver.CaretAtEnd(window.Memo()));
+        driver.Focus(window.Memo());
         driver.Undo();
-        EXPECT_EQ(Utf8(driver.Text(window.Memo())), Utf8(window.Memo().Lines().Text()));
-        EXPECT_EQ(window.Memo().Lines().Count(), 6);
+        // Typed without a final break, so the rows follow on a new line and end without one.
+        const std::u16string rows = expected_table::Rows();
+        const std::u16string undone = driver.Text(window.Memo());
+        EXPECT_TRUE(undone.ends_with(u"\r\n" + rows.substr(0, rows.size() - 2)))
+            << "the rows were taken back: " << Utf8(undone);
+        EXPECT_EQ(undone.find(u"typed"), std::u16string::npos)
+            << "the typing stayed: " << Utf8(undone);
     });
 }
 

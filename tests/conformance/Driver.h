@@ -23,6 +23,10 @@
 
 namespace conformance {
 
+/// The FirstShow row of a window framed only once shown (named for KnownFailure).
+inline constexpr const char* kFramedLaterRow =
+    "framed only after showing: centred again, frame and all";
+
 /// A message box the platform showed, as read from the box itself.
 struct Box {
     std::u16string Title;
@@ -66,6 +70,9 @@ public:
     virtual void MoveBy(ui::TForm& form, int dx, int dy) = 0;
     /// The window is hidden (not closed), as before showing it again.
     virtual void Hide(ui::TForm& form) = 0;
+    /// A window manager frames the shown window only now, with `frame` (width and height it
+    /// adds to the client area), and says so, as an X window manager does once it maps it.
+    virtual void FrameAfterShowing(ui::TForm& form, ui::TSize frame) = 0;
 
     // ---- the platform's view
 

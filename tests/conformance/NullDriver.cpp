@@ -41,6 +41,9 @@ public:
         form.Impl().Move({at.X + dx, at.Y + dy});
     }
     void Hide(ui::TForm& /*form*/) override {}
+    void FrameAfterShowing(ui::TForm& form, ui::TSize frame) override {
+        ui::null::FrameWindow(form, frame);
+    }
 
     ui::TControl* Focused(ui::TForm& form) override { return ui::null::FocusedControl(form); }
     std::u16string Text(const ui::TMemo& memo) override {

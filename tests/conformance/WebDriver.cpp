@@ -154,6 +154,9 @@ public:
     void LeaveAndReturn(ui::TForm& /*form*/) override { fpt_leave_and_return(); }
     void MoveBy(ui::TForm& form, int dx, int dy) override { fpt_move_by(&form, dx, dy); }
     void Hide(ui::TForm& form) override { fpt_hide(&form); }
+    // The page draws the window's frame itself and knows it before showing: nothing frames it
+    // later (the row that needs it is a known failure).
+    void FrameAfterShowing(ui::TForm& /*form*/, ui::TSize /*frame*/) override {}
 
     ui::TControl* Focused(ui::TForm& form) override {
         const int cookie = fpt_focused_cookie();
@@ -201,6 +204,15 @@ public:
         std::u16string face(256, u'\0');
         face.resize(static_cast<std::size_t>(fpt_face(&control, face.data(), 256)));
         return face;
+    }
+
+    std::optional<std::string> KnownFailure(std::string_view behaviour,
+                                            std::string_view row) override {
+        if (behaviour == "FirstShow" && row == kFramedLaterRow) {
+            return "a page draws its window's frame itself, known before the window is shown: "
+                   "no window manager frames it later";
+        }
+        return std::nullopt;
     }
 
 private:

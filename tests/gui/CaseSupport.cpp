@@ -19,11 +19,11 @@ std::wstring Lines(std::initializer_list<std::wstring_view> lines) {
 }
 
 std::wstring RowLines() {
-    return Lines({kRows[0], kRows[1], kRows[2], kRows[3]});
+    return Wide(expected_table::Rows());
 }
 
 std::wstring FirstPress() {
-    return Lines({kHeading, kSeparator}) + RowLines();
+    return Wide(expected_table::FirstPress());
 }
 
 Scale MeasureScale() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "ExpectedTable.h"
 #include "Program.h"
 
 namespace gui {
@@ -22,15 +23,21 @@ struct DriverOptions {
 };
 const DriverOptions& Options();
 
-// What the program writes.
+/// UTF-16 text as the wide text of the Windows API (wchar_t is UTF-16 there).
+inline std::wstring Wide(std::u16string_view text) {
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    return {text.begin(), text.end()};
+}
+
+// What the program writes (tests/common/ExpectedTable.h).
 inline const std::wstring kStartText = L"Memo1\r\n";
-inline const std::wstring kHeading = L"format text    12345678901234567890";
-inline const std::wstring kSeparator(35, L'-');
+inline const std::wstring kHeading = Wide(expected_table::kHeading);
+inline const std::wstring kSeparator = Wide(expected_table::kSeparator);
 inline const std::array<std::wstring, 4> kRows = {
-    L"%d             12345               ",
-    L"%d%d           1234512345          ",
-    L"%d%d%d         123451234512345     ",
-    L"%d %d  %d      12345 12345  12345  ",
+    Wide(expected_table::kRows[0]),
+    Wide(expected_table::kRows[1]),
+    Wide(expected_table::kRows[2]),
+    Wide(expected_table::kRows[3]),
 };
 
 /// The lines, each followed by CR LF.

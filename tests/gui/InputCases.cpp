@@ -1,9 +1,9 @@
-// InputCases.cpp: the main window under a user's mouse and keys: clicks and keys on the button,
-// typing in the text box, Tab between the two.
+// InputCases.cpp: the started program under the real mouse and keyboard: a click and a key on
+// the button, typing in the text box, Tab between the two. What each key means is the
+// conformance table's (tests/conformance), run in process on every backend.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "CaseSupport.h"
 #include "Checks.h"
@@ -30,37 +30,13 @@ TEST(Input, MouseClickOnTheButtonPresses) {
     EXPECT_TRUE(MemoBecomes(program, FirstPress()));
 }
 
-/// Keys pressed while the button has the focus: Space and Enter press it once, the others do
-/// nothing. Each key is followed by Tab as a marker with an effect no key of the rows has: once
-/// the focus has reached the text box, the key before it has been handled, so the text then is
-/// final and must be exactly one press's or the start text.
-TEST(Input, SpaceOrEnterPressesTheButtonOnceOtherKeysDoNothing) {
-    struct Row {
-        const char* name;
-        WORD key;
-        std::vector<WORD> modifiers;
-        bool presses;
-    };
-    const Row rows[] = {
-        {"Space presses", VK_SPACE, {}, true},
-        {"Enter presses", VK_RETURN, {}, true},
-        {"Escape does nothing", VK_ESCAPE, {}, false},
-        {"Shift+Enter does nothing", VK_RETURN, {VK_SHIFT}, false},
-        {"Ctrl+Enter does nothing", VK_RETURN, {VK_CONTROL}, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Program program(Options().Program);
-        program.BringToFront();
-        PressKey(row.key, row.modifiers);
-        PressKey(VK_TAB);
-        ASSERT_TRUE(WaitUntil([&] { return FocusOf(program.ThreadId()) == program.Memo(); }))
-            << "the marker Tab should move the focus to the text box, it is on "
-            << Describe(FocusOf(program.ThreadId()));
-        EXPECT_TEXT_EQ(program.MemoText(), row.presses ? FirstPress() : kStartText);
-        EXPECT_TRUE(program.Running() && IsWindow(program.Window()))
-            << "the window should still be open";
-    }
+/// Space from the real keyboard reaches the started program and presses the focused button
+/// (what every key does, with every modifier, is the conformance table's: Conformance.Win32.Keys).
+TEST(Input, SpaceFromTheKeyboardPressesTheFocusedButton) {
+    Program program(Options().Program);
+    program.BringToFront();
+    PressKey(VK_SPACE);
+    EXPECT_TRUE(MemoBecomes(program, FirstPress()));
 }
 
 /// Text typed by the user below the table stays; the next rows go below it.

@@ -14,6 +14,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
+# shellcheck source=../../scripts/lib/session.sh
+. "$repo/scripts/lib/session.sh"
 wineserver=/usr/lib/wine/wineserver
 
 usage() {
@@ -23,12 +25,6 @@ usage() {
 
 # Exit code that CTest reports as a skipped test.
 skip_code=77
-
-# True when PID $1 is alive and runs the program named $2 (a PID from an old file may have been
-# reused by something else).
-is_ours() {
-    [ -n "$1" ] && [ -r "/proc/$1/cmdline" ] && tr '\0' ' ' <"/proc/$1/cmdline" | grep -q -- "$2"
-}
 
 # The PID of the wineserver that serves prefix $1: it keeps the prefix's folder open.
 server_of() {
@@ -61,11 +57,7 @@ stop_session() {
         for _ in $(seq 50); do is_ours "$WINESERVER_PID" wineserver || break; sleep 0.1; done
         if is_ours "$WINESERVER_PID" wineserver; then kill "$WINESERVER_PID" 2>/dev/null || true; fi
     fi
-    if is_ours "$XVFB_PID" Xvfb; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        for _ in $(seq 50); do is_ours "$XVFB_PID" Xvfb || break; sleep 0.1; done
-        if is_ours "$XVFB_PID" Xvfb; then kill -9 "$XVFB_PID" 2>/dev/null || true; fi
-    fi
+    end_process "$XVFB_PID" Xvfb
     rm -f "$env"
 }
 
@@ -92,21 +84,16 @@ start_session() {
         fi
     fi
 
-    # Xvfb picks a free display number itself and writes it once it accepts connections. It runs
-    # in a session of its own with no tie to this script's output, so CTest does not wait for it.
-    rm -f "$dir/display"
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-        3>"$dir/display" </dev/null >"$dir/xvfb.log" 2>&1 &
-    local xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$dir/display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$dir/xvfb.log" >&2; exit 1; }
-        sleep 0.1
-    done
-    [ -s "$dir/display" ] || { echo "Xvfb did not start within 10 s" >&2; kill "$xvfb_pid"; exit 1; }
-    export DISPLAY=:$(head -n1 "$dir/display")
-    # Record it at once, so that a failure below still stops it.
-    printf 'XVFB_PID=%s\nDISPLAY=%s\n' "$xvfb_pid" "$DISPLAY" >"$dir/session.env"
+    # Xvfb on a free display number; recorded at once, so that a failure below still stops it.
+    XVFB_PID=
+    local status=0
+    start_xvfb "$dir" || status=$?
+    local xvfb_pid=$XVFB_PID
+    printf 'XVFB_PID=%s\nDISPLAY=%s\n' "$xvfb_pid" "${DISPLAY:-}" >"$dir/session.env"
+    if [ "$status" -ne 0 ]; then
+        stop_session "$dir"
+        exit 1
+    fi
 
     # Wine's errors, not its notes on what it leaves unimplemented: a start that fails says why.
     export WINEPREFIX=$prefix WINEDEBUG=fixme-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -1,11 +1,17 @@
 #!/usr/bin/python3
 # package_test.py: checks the Debian package that `cpack` makes in the Linux build, and through it
 # what `cmake --install` installs: the file list, the dependencies dpkg-shlibdeps found, the
-# desktop entry and AppStream metainfo (by their validators) and the icons.
+# desktop entry and AppStream metainfo (by their validators), the icons, the copyright and
+# changelog, and Debian's policy as lintian knows it.
 #   package_test.py <work-dir> Build <build-dir>     makes the package and unpacks it (set-up)
-#   package_test.py <work-dir> <case> [--program]    one check; --program: the package must hold
-#                                                    the program itself
+#   package_test.py <work-dir> <case> [--program] [file]
+#                                                    one check; --program: the package must hold
+#                                                    the program itself; file: what the case
+#                                                    compares with (app.ico, LICENSE)
 # Each failed check prints a line starting with FAIL; the exit code is 1 if any did.
+import gzip
+import os
+import re
 import shutil
 import subprocess
 import sys
@@ -48,6 +54,8 @@ def field(work, name):
 def build(work, build_dir):
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
+    # A desktop user's umask (group-writable): the package's permissions must not follow it.
+    os.umask(0o002)
     code, out = run("cpack", "-G", "DEB", "--config", str(Path(build_dir) / "CPackConfig.cmake"),
                     "-B", str(work))
     print(out)
@@ -63,13 +71,16 @@ def expected_files(program):
     files = {"usr/share/applications/%s.desktop" % APP_ID,
              "usr/share/metainfo/%s.metainfo.xml" % APP_ID}
     files |= {"usr/share/icons/hicolor/%dx%d/apps/formatprobe.png" % (s, s) for s in ICON_SIZES}
+    files |= {"usr/share/doc/formatprobe/copyright", "usr/share/doc/formatprobe/changelog.gz",
+              "usr/share/man/man1/formatprobe.1.gz"}
     if program:
         files.add("usr/bin/formatprobe")
     return files
 
 
 def case_contents(work, program, _):
-    """Exactly the program, the desktop entry, five icons and the metainfo; nothing else."""
+    """Exactly the program, the desktop entry, five icons, the metainfo, the copyright, the
+    changelog and the manual page; nothing else."""
     code, out = run("dpkg-deb", "--contents", str(package(work)))
     listed = {line.split()[-1].lstrip("./") for line in out.splitlines()
               if not line.startswith("d")}
@@ -84,15 +95,25 @@ def case_contents(work, program, _):
             fail("usr/bin/formatprobe is not a program: " + out)
 
 
+def names_in(relation):
+    return [d.strip().split()[0] for d in relation.replace("|", ",").split(",") if d.strip()]
+
+
 def case_depends(work, _program, _):
-    """dpkg-shlibdeps found the Qt Widgets library among the dependencies."""
+    """dpkg-shlibdeps found the Qt Widgets library among the dependencies; Qt's Wayland platform
+    is recommended; the section is one of a program a user runs."""
     depends = field(work, "Depends")
-    names = [d.strip().split()[0] for d in depends.replace("|", ",").split(",") if d.strip()]
-    if "libqt6widgets6" not in names:
+    if "libqt6widgets6" not in names_in(depends):
         fail("Depends should name libqt6widgets6, it is %r" % depends)
+    recommends = field(work, "Recommends")
+    if "qt6-wayland" not in names_in(recommends):
+        fail("Recommends should name qt6-wayland (the program natively on Wayland), it is %r"
+             % recommends)
     for required in ("Maintainer", "Section", "Description"):
         if not field(work, required):
             fail("the package has no %s field" % required)
+    if field(work, "Section") not in ("utils", "x11"):
+        fail("Section %r is not one of a desktop program (utils, x11)" % field(work, "Section"))
 
 
 def case_desktop_entry(work, program, _):
@@ -136,12 +157,77 @@ def case_icons(work, _program, ico):
                  "with make-icon.py?)" % (size, size))
 
 
+def deb822(text):
+    """Paragraphs of a Debian control-style file: a list of {field: value}, continuation lines
+    joined with "\n" and stripped of their leading space."""
+    paragraphs, current, name = [], {}, None
+    for line in text.split("\n"):
+        if not line.strip():
+            if current:
+                paragraphs.append(current)
+            current, name = {}, None
+        elif line[0] in " \t" and name:
+            current[name] += "\n" + line[1:]
+        else:
+            name, _, value = line.partition(":")
+            current[name] = value.strip()
+    if current:
+        paragraphs.append(current)
+    return paragraphs
+
+
+def case_documents(work, _program, license_file):
+    """The copyright file is machine-readable (DEP-5): every file MIT, by the FormatProbe
+    developers, with the text of LICENSE; the changelog's newest entry is the package's
+    version."""
+    text = (work / "root/usr/share/doc/formatprobe/copyright").read_text()
+    paragraphs = deb822(text)
+    header = paragraphs[0] if paragraphs else {}
+    if header.get("Format") != "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/":
+        fail("the copyright file's first paragraph names no DEP-5 format: %r" % header)
+    files = [p for p in paragraphs if p.get("Files") == "*"]
+    if len(files) != 1 or files[0].get("License") != "MIT" or \
+            not files[0].get("Copyright", "").endswith("FormatProbe developers"):
+        fail("the copyright file should have one paragraph Files: * under MIT by the FormatProbe "
+             "developers: %r" % files)
+    licenses = [p["License"] for p in paragraphs if "License" in p and "Files" not in p]
+    own = Path(license_file).read_text()
+    own = own[own.index("Permission is hereby granted"):].strip()
+    if len(licenses) != 1 or licenses[0].split("\n", 1)[0] != "MIT" or \
+            licenses[0].split("\n", 1)[-1].replace("\n.\n", "\n\n") != own:
+        fail("the copyright file should hold LICENSE's text as its one stand-alone License: MIT; "
+             "it has %r" % licenses)
+
+    changelog = work / "changelog"
+    changelog.write_bytes(gzip.decompress(
+        (work / "root/usr/share/doc/formatprobe/changelog.gz").read_bytes()))
+    code, version = run("dpkg-parsechangelog", "-l", str(changelog), "-S", "Version")
+    if code != 0:
+        fail("dpkg-parsechangelog cannot read the changelog: " + version)
+    elif version != field(work, "Version"):
+        fail("the changelog's newest entry is %s, the package's version %s"
+             % (version, field(work, "Version")))
+
+
+def case_lintian(work, _program, _):
+    """lintian finds nothing: no error, no warning, no information (the hardening of the
+    program's binary is among the last)."""
+    code, out = run("lintian", "--no-cfg", "--display-info", str(package(work)))
+    tags = [line for line in out.splitlines() if re.match(r"^[EWI]: ", line)]
+    for tag in tags:
+        fail("lintian: " + tag)
+    if code != 0 and not tags:
+        fail("lintian failed with exit code %d:\n%s" % (code, out))
+
+
 CASES = {
     "Contents": case_contents,
     "Depends": case_depends,
     "DesktopEntry": case_desktop_entry,
     "Metainfo": case_metainfo,
     "Icons": case_icons,
+    "Documents": case_documents,
+    "Lintian": case_lintian,
 }
 
 
@@ -155,7 +241,7 @@ def main():
         CASES[args[1]](Path(args[0]), program, rest[0] if rest else None)
     else:
         print("usage: package_test.py <work-dir> Build <build-dir> | <work-dir> <case> "
-              "[--program] [app.ico]\ncases: " + " ".join(CASES), file=sys.stderr)
+              "[--program] [file]\ncases: " + " ".join(CASES), file=sys.stderr)
         return 2
     return 1 if failures else 0
 

@@ -1,10 +1,12 @@
 // QtFormTest.cpp: the program's window on the Qt backend: as its description says, laid out on
-// every resize, with the fonts the core chooses and fontconfig has, keys as on Windows, the
-// exception barrier around handlers, the first placement, the icon and accessible names.
+// every resize, with the fonts the core chooses and fontconfig has (what each key does is a
+// conformance table), the exception barrier around handlers and the real error box, the first
+// placement, the states a window is shown in, the icon and accessible names.
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "MessageBoxReader.h"
 #include "QtFonts.h"
 #include "Unit1.h"
 #include "ui/Controls.h"
@@ -59,26 +62,16 @@ ui::TFont Font(std::u16string name, int height, ui::TFontCharset charset) {
     return font;
 }
 
-struct ShownBox {
-    std::u16string Title;
-    std::u16string Message;
-};
-
 }  // namespace
 
 class QtFormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        m_boxes.clear();
-        ui::qt::SetErrorSink([this](std::u16string_view title, std::u16string_view message) {
-            m_boxes.push_back({std::u16string(title), std::u16string(message)});
-        });
-    }
+    void init() { m_boxes = std::make_unique<qttest::MessageBoxReader>(); }
     void cleanup() {
         m_form.reset();
-        ui::qt::SetErrorSink(nullptr);
+        m_boxes.reset();
     }
 
     void opensAsDescribed() {
@@ -126,7 +119,7 @@ private slots:
         QFETCH(int, zeroHeight);
         QCOMPARE(QFontInfo(ui::qt::FontFor(font)).family(), family);
         ui::TForm form(*ui::Application);
-        QCOMPARE(form.Impl().ZeroHeight(font), zeroHeight);
+        QCOMPARE(form.Impl().MeasureZeroHeight(font), zeroHeight);
     }
 
     // Fixed pitch is what the characters of a table measure, not what fontconfig's spacing
@@ -162,7 +155,7 @@ private slots:
         const ui::FontMatch match = matcher.Match(
             {face.toStdU16String(), static_cast<ui::TFontCharset>(charset), anyFixed});
         QCOMPARE(ToQ(match.Face), got);
-        QCOMPARE(match.FixedPitch, fixedPitch);
+        QCOMPARE(ui::IsFixedPitch(match), fixedPitch);
         QCOMPARE(match.CoversCharset, coversCharset);
     }
 
@@ -190,6 +183,38 @@ private slots:
         QCOMPARE(RectOf(*form.Button1), QRect(6, 4, 75, 25));
     }
 
+    // The states the core shows a window in, as Qt carries them out: only the minimised one
+    // leaves the keyboard where it was; every state counts as shown.
+    void showsInTheStateAsked_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("windowState");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("normal, active")
+            << int(ui::ShowState::Normal) << int(Qt::WindowNoState) << true;
+        QTest::newRow("maximised, active")
+            << int(ui::ShowState::Maximized) << int(Qt::WindowMaximized) << true;
+        QTest::newRow("minimised without activation")
+            << int(ui::ShowState::MinimizedNoActivate) << int(Qt::WindowMinimized) << false;
+    }
+
+    void showsInTheStateAsked() {
+        QFETCH(int, state);
+        QFETCH(int, windowState);
+        QFETCH(bool, active);
+        auto& form = LoadForm1();
+        QWidget& window = ui::qt::WindowOf(form);
+        form.ShowAsMain(true, static_cast<ui::ShowState>(state));
+        QCOMPARE(int(window.windowState()), windowState);
+        QVERIFY(form.Impl().Visible());
+        // X honours a show without activation; the offscreen platform activates every window
+        // it shows.
+        const bool activatesAll = QGuiApplication::platformName() == QStringLiteral("offscreen");
+        if (!active && activatesAll) QEXPECT_FAIL("", "offscreen activates every window", Continue);
+        QCOMPARE(QTest::qWaitForWindowActive(&window, active ? 5000 : 200), active);
+        if (!active && activatesAll) QEXPECT_FAIL("", "offscreen activates every window", Continue);
+        QCOMPARE(form.Button1->Focused(), active);  // the first in tab order, once active
+    }
+
     void layoutFollowsMaximising() {
         auto& form = LoadForm1();
         QWidget& window = ui::qt::WindowOf(form);
@@ -213,83 +238,6 @@ private slots:
         const qreal ratio = window.devicePixelRatioF();
         QCOMPARE(ratio, fontDpi > 0 ? fontDpi / 96.0 : 1.0);
         QCOMPARE(window.grab().toImage().size(), (QSizeF(314, 168) * ratio).toSize());
-    }
-
-    void buttonKeys_data() {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<int>("presses");
-        QTest::addColumn<bool>("focusLeaves");
-        QTest::newRow("Space presses") << int(Qt::Key_Space) << 0 << 1 << false;
-        QTest::newRow("Enter presses") << int(Qt::Key_Return) << 0 << 1 << false;
-        QTest::newRow("keypad Enter presses")
-            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << false;
-        QTest::newRow("Shift+Enter: nothing")
-            << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 0 << false;
-        QTest::newRow("Ctrl+Enter: nothing")
-            << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0 << false;
-        QTest::newRow("Alt+Enter: nothing")
-            << int(Qt::Key_Return) << int(Qt::AltModifier) << 0 << false;
-        QTest::newRow("Escape: nothing") << int(Qt::Key_Escape) << 0 << 0 << false;
-        QTest::newRow("Tab: to the text box") << int(Qt::Key_Tab) << 0 << 0 << true;
-        QTest::newRow("Shift+Tab: to the text box")
-            << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 0 << true;
-    }
-
-    void buttonKeys() {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(int, presses);
-        QFETCH(bool, focusLeaves);
-        auto& form = ShowTwoControls();
-        QVERIFY(QTest::qWaitForWindowActive(&ui::qt::WindowOf(form)));
-        form.Button1->SetFocus();
-        QTRY_VERIFY(form.Button1->Focused());
-        int pressed = 0;
-        form.Button1->OnClick = [&pressed](ui::TObject*) { ++pressed; };
-        QWidget& window = ui::qt::WindowOf(form);
-        QTest::keyClick(window.windowHandle(), static_cast<Qt::Key>(key),
-                        static_cast<Qt::KeyboardModifiers>(modifiers));
-        QCOMPARE(pressed, presses);
-        QCOMPARE(form.Memo1->Focused(), focusLeaves);
-        QVERIFY(window.isVisible());
-    }
-
-    void textBoxKeys_data() {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("text");  // after typing "a", the key, then "b"
-        QTest::addColumn<bool>("focusLeaves");
-        QTest::newRow("Enter breaks the line") << int(Qt::Key_Return) << 0 << "a\r\nb" << false;
-        QTest::newRow("keypad Enter breaks the line")
-            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "a\r\nb" << false;
-        QTest::newRow("Shift+Enter breaks the line")
-            << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "a\r\nb" << false;
-        QTest::newRow("Ctrl+Enter breaks the line")
-            << int(Qt::Key_Return) << int(Qt::ControlModifier) << "a\r\nb" << false;
-        QTest::newRow("Tab leaves") << int(Qt::Key_Tab) << 0 << "a" << true;
-        QTest::newRow("Shift+Tab leaves")
-            << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "a" << true;
-        QTest::newRow("Escape: nothing") << int(Qt::Key_Escape) << 0 << "ab" << false;
-    }
-
-    void textBoxKeys() {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(QString, text);
-        QFETCH(bool, focusLeaves);
-        auto& form = ShowTwoControls();
-        QVERIFY(QTest::qWaitForWindowActive(&ui::qt::WindowOf(form)));
-        form.Memo1->Lines().Clear();
-        form.Memo1->SetFocus();
-        QTRY_VERIFY(form.Memo1->Focused());
-        QWindow* window = ui::qt::WindowOf(form).windowHandle();
-        QTest::keyClick(window, Qt::Key_A);
-        QTest::keyClick(window, static_cast<Qt::Key>(key),
-                        static_cast<Qt::KeyboardModifiers>(modifiers));
-        QTest::keyClick(window, Qt::Key_B);
-        QCOMPARE(ToQ(form.Memo1->Lines().Text()), text);
-        QCOMPARE(form.Button1->Focused(), focusLeaves);
     }
 
     void pressesWriteTheTable() {
@@ -326,16 +274,24 @@ private slots:
                 QTimer::singleShot(0, &window, [&] { window.close(); });
             });
         });
-        ui::CurrentBackend().Run(form, true);
+        RunAsMain(form);
 
-        QCOMPARE(int(m_boxes.size()), 2);
-        for (const ShownBox& box : m_boxes) {
-            QCOMPARE(ToQ(box.Title), QStringLiteral("Qtformtest"));
-            QCOMPARE(ToQ(box.Message), QStringLiteral("Probe failure."));
+        QCOMPARE(int(m_boxes->Boxes().size()), 2);
+        for (const qttest::ShownBox& box : m_boxes->Boxes()) {
+            QCOMPARE(box.Title, QStringLiteral("Qtformtest"));
+            QCOMPARE(box.Text, QStringLiteral("Probe failure."));
+            QCOMPARE(box.Icon, QMessageBox::Critical);
+            QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(box.Modality, Qt::ApplicationModal);
+            QCOMPARE(box.Owner.data(), &window);  // the window shown as the main one
         }
+        // Centred with its frame (offscreen's is known before the window is shown).
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(shownAt, screen.topLeft() +
-                              QPoint((screen.width() - 314) / 2, (screen.height() - 168) / 2));
+        const QSize outer = window.frameGeometry().size();
+        QCOMPARE(outer.width() >= 314 && outer.height() >= 168, true);
+        const QPoint centred((screen.width() - outer.width()) / 2,
+                             (screen.height() - outer.height()) / 2);
+        QCOMPARE(shownAt, screen.topLeft() + centred);
         QVERIFY(buttonFocused);
 
         window.move(shownAt + QPoint(40, 30));
@@ -343,9 +299,8 @@ private slots:
             shownAt = window.pos();
             window.close();
         });
-        ui::CurrentBackend().Run(form, true);
-        QCOMPARE(shownAt, screen.topLeft() + QPoint((screen.width() - 314) / 2 + 40,
-                                                    (screen.height() - 168) / 2 + 30));
+        RunAsMain(form);
+        QCOMPARE(shownAt, screen.topLeft() + centred + QPoint(40, 30));
     }
 
     // A description that fails to load is shown in the same box before any window is; the
@@ -358,9 +313,9 @@ private slots:
         application.CreateForm(form);
         ui::RegisterResource(u"TFORM1", original);
         QCOMPARE(form, nullptr);
-        QCOMPARE(int(m_boxes.size()), 1);
-        QCOMPARE(ToQ(m_boxes[0].Title), QStringLiteral("Qtformtest"));
-        QCOMPARE(ToQ(m_boxes[0].Message),
+        QCOMPARE(int(m_boxes->Boxes().size()), 1);
+        QCOMPARE(m_boxes->Boxes()[0].Title, QStringLiteral("Qtformtest"));
+        QCOMPARE(m_boxes->Boxes()[0].Text,
                  QStringLiteral("TFORM1:2:13: 'Caption' expects a string, found number 5."));
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
@@ -378,6 +333,13 @@ private slots:
         QWidget& window = ui::qt::WindowOf(form);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // A window (AT-SPI "frame"), not the client area Qt makes of a plain top-level widget:
+        // screen readers announce a top level only by the former.
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&window);
+        QVERIFY(top != nullptr);
+        QCOMPARE(top->role(), QAccessible::Window);
+        QCOMPARE(top->text(QAccessible::Name), QStringLiteral("Form1"));
+        QCOMPARE(top->childCount(), 2);
         QAccessibleInterface* button =
             QAccessible::queryAccessibleInterface(&ui::qt::WidgetOf(*form.Button1));
         QAccessibleInterface* memo =
@@ -390,6 +352,12 @@ private slots:
     }
 
 private:
+    // What TApplication::Run does with its main form: shown by the core, then the loop.
+    static void RunAsMain(ui::TForm& form) {
+        form.ShowAsMain(true, ui::ShowState::Normal);
+        ui::CurrentBackend().RunLoop(form);
+    }
+
     TForm1& LoadForm1() {
         auto form = std::make_unique<TForm1>(*ui::Application);
         TForm1& loaded = *form;
@@ -397,18 +365,8 @@ private:
         return loaded;
     }
 
-    // The program's window, shown and asked to become active; its button and text box follow
-    // each other in tab order.
-    TForm1& ShowTwoControls() {
-        TForm1& form = LoadForm1();
-        QWidget& window = ui::qt::WindowOf(form);
-        window.show();
-        window.activateWindow();
-        return form;
-    }
-
     std::unique_ptr<ui::TForm> m_form;
-    std::vector<ShownBox> m_boxes;
+    std::unique_ptr<qttest::MessageBoxReader> m_boxes;
 };
 
 QTEST_MAIN(QtFormTest)

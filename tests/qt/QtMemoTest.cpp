@@ -1,11 +1,19 @@
 // QtMemoTest.cpp: the line list over a real QPlainTextEdit answers as the in-memory list does
-// for every text a user can leave in it, however the text got there; appends leave the caret
-// behind them and no undo step of their own, while the user's steps still undo.
+// for every text a user can leave in it, however the text got there (a line separator the box
+// shows as a break is one, by every way in); appends leave the caret behind them and no undo
+// step of their own, while the user's steps still undo.
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,10 +134,10 @@ private slots:
         QPlainTextEdit& edit = Edit();
         ui::TextLines list(Held(c));
 
-        // Put there by the program. Where a lone CR or LF breaks the line, the box holds other
-        // text than it was given, and the line list says so.
+        // Put there by the program: every line break the box would make is made CR LF first,
+        // so the box takes the whole text, as a user sees it.
         const std::string setError = ErrorOf([&] { box.SetText(c.text); });
-        QVERIFY2((setError == "(no error)") == c.paragraphs.empty(), setError.c_str());
+        QVERIFY2(setError == "(no error)", setError.c_str());
         std::string difference = Difference(box, list);
         QVERIFY2(difference.empty(), ("set: " + difference).c_str());
 
@@ -197,7 +205,101 @@ private slots:
         QCOMPARE(ToQ(box.Text()), QStringLiteral("Memo1\r\nabc\r\nrow 1\r\nrow 2\r\nrow 3"));
     }
 
+    // The audit's case: "\u2028x" put at the end of the separator line. Whichever way it gets
+    // in, the box takes a paragraph break there, so the separator stays a line of its own (a
+    // press appends instead of replacing the user's rows); one undo takes the insert back.
+    void lineSeparatorBreaksTheLineByEveryWayIn_data() {
+        QTest::addColumn<int>("way");
+        for (std::size_t way = 0; way < WaysIn().size(); ++way) {
+            QTest::newRow(WaysIn()[way].name) << static_cast<int>(way);
+        }
+    }
+
+    void lineSeparatorBreaksTheLineByEveryWayIn() {
+        QFETCH(int, way);
+        QWidget& window = ui::qt::WindowOf(*m_form);
+        window.resize(314, 168);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ui::TStrings& box = m_memo->Lines();
+        const std::u16string separator = testdata::kSeparator;
+        const std::u16string before = u"notes\r\n" + separator + u"\r\n";
+        box.SetText(before);
+        QPlainTextEdit& edit = Edit();
+        edit.setFocus();
+        QTextCursor caret = edit.textCursor();
+        caret.setPosition(static_cast<int>(6 + separator.size()));  // behind the separator
+        edit.setTextCursor(caret);
+
+        WaysIn()[static_cast<std::size_t>(way)].put(edit, QStringLiteral("\u2028x"));
+
+        const std::u16string after = u"notes\r\n" + separator + u"\r\nx\r\n";
+        QVERIFY2(box.Text() == after, Shown(box.Text()).c_str());
+        QCOMPARE(box.IndexOf(separator), 1);
+        QVERIFY(!edit.document()->toRawText().contains(QChar(u'\u2028')));
+        if (!WaysIn()[static_cast<std::size_t>(way)].undoes) return;
+        edit.undo();
+        QVERIFY2(box.Text() == before, ("undone: " + Shown(box.Text())).c_str());
+        edit.redo();
+        QVERIFY2(box.Text() == after, ("redone: " + Shown(box.Text())).c_str());
+    }
+
 private:
+    struct WayIn {
+        const char* name;
+        std::function<void(QPlainTextEdit& edit, const QString& text)> put;
+        // Qt's own undo of a whole text replaced leaves the box empty, line separator or not.
+        bool undoes = true;
+    };
+
+    // Every way text gets into the box besides typing, at the caret.
+    static const std::vector<WayIn>& WaysIn() {
+        static const std::vector<WayIn> ways = {
+            {"pasted (Ctrl+V)",
+             [](QPlainTextEdit& edit, const QString& text) {
+                 QApplication::clipboard()->setText(text);
+                 QTest::keySequence(&edit, QKeySequence::Paste);
+             }},
+            {"dropped",
+             [](QPlainTextEdit& edit, const QString& text) {
+                 QMimeData data;
+                 data.setText(text);
+                 const QPoint at = edit.cursorRect().center();
+                 QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(edit.viewport(), &enter);
+                 QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(edit.viewport(), &move);
+                 QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(edit.viewport(), &drop);
+             }},
+            {"committed by an input method",
+             [](QPlainTextEdit& edit, const QString& text) {
+                 QInputMethodEvent commit;
+                 commit.setCommitString(text);
+                 QApplication::sendEvent(&edit, &commit);
+             }},
+            {"inserted by assistive technology",
+             [](QPlainTextEdit& edit, const QString& text) {
+                 QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&edit);
+                 QVERIFY(accessible != nullptr && accessible->editableTextInterface() != nullptr);
+                 accessible->editableTextInterface()->insertText(edit.textCursor().position(),
+                                                                 text);
+             }},
+            {"set whole by assistive technology (setTextContents)",
+             [](QPlainTextEdit& edit, const QString& text) {
+                 QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&edit);
+                 QVERIFY(accessible != nullptr && accessible->editableTextInterface() != nullptr);
+                 const int at = edit.textCursor().position();
+                 QString whole = edit.toPlainText();
+                 whole.insert(at, text);
+                 accessible->editableTextInterface()->replaceText(
+                     0, accessible->textInterface()->characterCount(), whole);
+             },
+             false},
+        };
+        return ways;
+    }
+
     QPlainTextEdit& Edit() const {
         auto* edit = qobject_cast<QPlainTextEdit*>(&ui::qt::WidgetOf(*m_memo));
         Q_ASSERT(edit != nullptr);

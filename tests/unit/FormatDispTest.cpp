@@ -4,20 +4,18 @@
 
 #include <string>
 
+#include "ExpectedTable.h"
 #include "FormatDisp.h"
 #include "Unit1.h"
 #include "ui/Strings.h"
 
 namespace {
 
-const std::u16string kHeading = u"format text    12345678901234567890\r\n";
-const std::u16string kSeparator = u"-----------------------------------\r\n";
-const std::u16string kRows =
-    u"%d             12345               \r\n"
-    u"%d%d           1234512345          \r\n"
-    u"%d%d%d         123451234512345     \r\n"
-    u"%d %d  %d      12345 12345  12345  \r\n";
-const std::u16string kFirstPress = kHeading + kSeparator + kRows;
+// The table's lines, each with its line break.
+const std::u16string kHeading = expected_table::Line(expected_table::kHeading);
+const std::u16string kSeparator = expected_table::Line(expected_table::kSeparator);
+const std::u16string kRows = expected_table::Rows();
+const std::u16string kFirstPress = expected_table::FirstPress();
 
 std::u16string AfterPresses(std::u16string_view start, int presses) {
     ui::TextLines lines(start);
@@ -34,8 +32,8 @@ TEST(FormatProbe, FirstPressReplacesStartTextWithSixLinesOf35Characters) {
 }
 
 TEST(FormatProbe, EachFurtherPressAppendsFourRows) {
-    EXPECT_EQ(AfterPresses(u"Memo1\r\n", 2), kFirstPress + kRows);
-    EXPECT_EQ(AfterPresses(u"Memo1\r\n", 3), kFirstPress + kRows + kRows);
+    EXPECT_EQ(AfterPresses(u"Memo1\r\n", 2), expected_table::Presses(2));
+    EXPECT_EQ(AfterPresses(u"Memo1\r\n", 3), expected_table::Presses(3));
 }
 
 TEST(FormatProbe, UserEditsDecideWhetherTheTableGoesOn) {
@@ -53,8 +51,9 @@ TEST(FormatProbe, UserEditsDecideWhetherTheTableGoesOn) {
          kFirstPress + u"typed\r\n" + kRows},
         {"typed 35 dashes count as the separator", u"note\r\n" + kSeparator,
          u"note\r\n" + kSeparator + kRows},
-        {"separator as the last line without a break", u"x\r\n-----------------------------------",
-         u"x\r\n-----------------------------------\r\n" + kRows.substr(0, kRows.size() - 2)},
+        {"separator as the last line without a break",
+         u"x\r\n" + std::u16string(expected_table::kSeparator),
+         u"x\r\n" + kSeparator + kRows.substr(0, kRows.size() - 2)},
         {"one of two separators deleted", kHeading + kRows + kSeparator,
          kHeading + kRows + kSeparator + kRows},
         {"empty text box", u"", kFirstPress},

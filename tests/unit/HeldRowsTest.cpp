@@ -12,13 +12,14 @@
 #include "../../lib/ui/core/Backend.h"
 #include "../../lib/ui/core/Events.h"
 #include "../../lib/ui/core/MemoLines.h"
+#include "ExpectedTable.h"
 #include "Unit1.h"
 #include "ui/NullBackend.h"
 #include "ui/Strings.h"
 
 namespace {
 
-const std::u16string kSeparator(35, u'-');
+const std::u16string kSeparator(expected_table::kSeparator);
 
 // A text box that counts its writes, notes how many error boxes had been shown at the last one,
 // and can be told to lose what it is given.
@@ -51,12 +52,12 @@ protected:
 };
 
 const std::u16string kStartTexts[] = {
-    u"",
-    u"Memo1",
-    u"Memo1\r\n",
-    u"typed\r\n" + kSeparator + u"\r\nrow",
-    u"format text    12345678901234567890\r\n" + kSeparator + u"\r\n",
-    u"a\r",
+    u"",                                     // empty
+    u"Memo1",                                // no final break
+    u"Memo1\r\n",                            // the start text
+    u"typed\r\n" + kSeparator + u"\r\nrow",  // a table started by hand
+    expected_table::Top(),                   // a table without rows
+    u"a\r",                                  // a lone CR last
 };
 
 TEST_F(HeldRows, APressWritesOnceWhenTheEventEndsAndAnswersMeanwhileIncludeTheRows) {

@@ -74,6 +74,27 @@ TEST(LineBreaks, EveryKindBecomesCrLfAndEachStorageWritesAndReadsItsOwn) {
     EXPECT_EQ(presented, u"a\r\nb\r\nc\r\nd");
 }
 
+// Text the user puts in: each break the box would show becomes the box's own, one unit for one
+// in a paragraph box; a CR LF box shows nothing else as a break and takes the text as it is.
+TEST(LineBreaks, UserTextIsTakenWithTheBreaksTheBoxShows) {
+    using ui::LineBreakStorage;
+    const struct {
+        const char* name;
+        std::u16string_view native;
+        LineBreakStorage storage;
+        std::u16string_view taken;
+    } kRows[] = {
+        {"paragraphs: U+2028 a paragraph break", u"sep\u2028x\u2029y", LineBreakStorage::Paragraphs,
+         u"sep\u2029x\u2029y"},
+        {"paragraphs: nothing to change", u"a\u2029b", LineBreakStorage::Paragraphs, u"a\u2029b"},
+        {"LF: every kind an LF", u"a\u2028b\r\nc\rd\u2029", LineBreakStorage::Lf, u"a\nb\nc\nd\n"},
+        {"CR LF: as it is", u"a\u2028b\nc\rd", LineBreakStorage::CrLf, u"a\u2028b\nc\rd"},
+    };
+    for (const auto& row : kRows) {
+        EXPECT_EQ(ui::TextAsTaken(row.native, row.storage), row.taken) << row.name;
+    }
+}
+
 TEST(FixedPitch, EveryProbeCharacterAdvancesAlike) {
     const auto match = [](std::vector<double> advances) {
         return ui::FontMatch{u"face", std::move(advances), false};

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ExpectedTable.h"
 #include "TitleCases.h"
 #include "Unit1.h"
 #include "ui/FormReader.h"
@@ -17,13 +18,7 @@
 
 namespace {
 
-const std::u16string kFirstPress =
-    u"format text    12345678901234567890\r\n"
-    u"-----------------------------------\r\n"
-    u"%d             12345               \r\n"
-    u"%d%d           1234512345          \r\n"
-    u"%d%d%d         123451234512345     \r\n"
-    u"%d %d  %d      12345 12345  12345  \r\n";
+const std::u16string kFirstPress = expected_table::FirstPress();
 
 std::string ReadFormFile() {
     std::ifstream file(FP_SOURCE_DIR "/res/Unit1.form", std::ios::binary);

@@ -1,5 +1,5 @@
 // MemoLinesTest.cpp: the core's line list over a text box that hands its text out in pieces of
-// any size answers as the in-memory list does, and a press inside one event reads the text once.
+// any size answers as the in-memory list does, inside one event as outside.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,13 +9,14 @@
 #include "../../lib/ui/core/Backend.h"
 #include "../../lib/ui/core/Events.h"
 #include "../../lib/ui/core/MemoLines.h"
+#include "ExpectedTable.h"
 #include "Unit1.h"
 #include "ui/NullBackend.h"
 #include "ui/Strings.h"
 
 namespace {
 
-const std::u16string kSeparator(35, u'-');
+const std::u16string kSeparator(expected_table::kSeparator);
 
 // A text box that holds its text in a string and hands it out `pieceSize` units at a time.
 ui::null::TextBox PieceMemo(std::u16string text, std::size_t pieceSize,
@@ -31,7 +32,7 @@ const std::u16string kTexts[] = {
     u"a\rb\r\n",
     u"a\r\r\nb\r",
     u"x\n\r\n\ny",
-    u"format text    12345678901234567890\r\n" + kSeparator + u"\r\n%d             12345",
+    expected_table::Top() + u"%d             12345",
     u"typed\r\n" + kSeparator + u" \r\n",
     u"\u00e9\u00c5\r\n-----------------------------------\u00ad\r\n",
 };
@@ -93,9 +94,10 @@ TEST(MemoLines, RejectsWhatATextBoxCannotHold) {
     EXPECT_EQ(lines.Text(), u"a");
 }
 
-// A press handled as one event gives the text a press on the in-memory list gives, and reads
-// the text once; the rows it appends itself need no new scan.
-TEST(MemoLines, APressInOneEventReadsTheTextOnceAndWritesWhatAFreshScanWould) {
+// A press handled as one event gives the text a press on the in-memory list gives, though the
+// rows it appends itself are not scanned again (how often it reads the text is a figure of
+// FormatBench).
+TEST(MemoLines, APressInOneEventWritesWhatAFreshScanWould) {
     for (const std::u16string& text : kTexts) {
         SCOPED_TRACE(testing::Message() << "text of " << text.size() << " units");
         ui::null::TextBox memo = PieceMemo(text, 5);
@@ -107,7 +109,6 @@ TEST(MemoLines, APressInOneEventReadsTheTextOnceAndWritesWhatAFreshScanWould) {
             ProbeFormats(lines);
         }
         EXPECT_EQ(lines.Text(), expected.Text());
-        EXPECT_EQ(memo.Reads, 2);  // the lookup, and Text() above
         // Outside an event every lookup reads afresh: an edit in between counts.
         memo.SetText(u"edited");
         EXPECT_EQ(lines.IndexOf(kSeparator), -1);

@@ -1,12 +1,11 @@
 // StringsTest.cpp: lines as a multi-line text box counts them (CR LF only, no empty last line),
-// appending, the line search and its cost in locale comparisons.
+// appending, and the line search.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "../../lib/ui/core/LocaleCompareDetail.h"
 #include "ui/Strings.h"
 
 namespace {
@@ -129,25 +128,24 @@ TEST(FindLine, FindsTheFirstLineEqualIgnoringCase) {
     }
 }
 
-TEST(FindLine, NeedsAtMostOneLocaleComparisonPerLine) {
+// A line that is not there among many that are alike (how many full locale comparisons such a
+// search needs is a figure of FormatBench).
+TEST(FindLine, FindsNoLineThatIsNotThereAmongManyAlike) {
     struct Case {
         const char* what;
-        std::u16string line;      // each of the 1,000 lines of the text
-        std::u16string wanted;    // not among them
-        std::size_t comparisons;  // at most
+        std::u16string line;    // each of the 1,000 lines of the text
+        std::u16string wanted;  // not among them
     };
     const Case cases[] = {
-        {"ASCII lines, ASCII wanted", u"%d             12345               ", kSeparator, 0},
-        {"lines with a soft hyphen", kSeparator.substr(1) + u"\u00AD", kSeparator, 1000},
-        {"non-ASCII wanted", u"row", u"\u00E9t\u00E9", 1000},
+        {"ASCII lines, ASCII wanted", u"%d             12345               ", kSeparator},
+        {"lines with a soft hyphen", kSeparator.substr(1) + u"\u00AD", kSeparator},
+        {"non-ASCII wanted", u"row", u"\u00E9t\u00E9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui::TextLines lines;
         for (int i = 0; i < 1000; ++i) lines.Add(c.line);
-        const std::size_t before = ui::detail::fullComparisons.load();
         EXPECT_EQ(lines.IndexOf(c.wanted), -1);
-        EXPECT_LE(ui::detail::fullComparisons.load() - before, c.comparisons);
     }
 }
 

@@ -2,7 +2,7 @@
 // headless Chromium (Debian's, with the project's fonts only), and the page seen as a user sees
 // it, by role and keyboard.
 import { createRequire } from "node:module";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -15,17 +15,30 @@ export function packages(buildDir) {
   return createRequire(join(resolve(buildDir), "npm", "package.json"));
 }
 
-/// Chromium with the fonts of tests/web/fonts.conf, a private profile and cache.
-export async function launch(buildDir, options = {}) {
-  const { chromium } = packages(buildDir)("playwright-core");
+/// The tests' fonts (tests/fonts/fonts.conf) with a font cache in the build folder: the
+/// environment a browser is started in.
+export function fontEnvironment(buildDir) {
   const cache = join(resolve(buildDir), "tests", "web", "cache");
   mkdirSync(cache, { recursive: true });
+  const config = join(cache, "fonts.conf");
+  writeFileSync(config, `<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include>${join(here, "..", "fonts", "fonts.conf")}</include>
+  <cachedir>${join(cache, "fontconfig")}</cachedir>
+</fontconfig>
+`);
+  return { ...process.env, FONTCONFIG_FILE: config, XDG_CACHE_HOME: cache };
+}
+
+/// Chromium with the tests' fonts, a private profile and cache.
+export async function launch(buildDir, options = {}) {
+  const { chromium } = packages(buildDir)("playwright-core");
   return chromium.launch({
     executablePath: process.env.FP_CHROMIUM ?? "/usr/bin/chromium",
     args: ["--no-sandbox", "--lang=en-US", ...(options.args ?? [])],
     ignoreDefaultArgs: options.showScrollBars ? ["--hide-scrollbars"] : [],
-    env: { ...process.env, FONTCONFIG_FILE: join(here, "fonts.conf"), XDG_CACHE_HOME: cache,
-           LANGUAGE: "en_US", LC_ALL: "C.UTF-8" },
+    env: { ...fontEnvironment(buildDir), LANGUAGE: "en_US", LC_ALL: "C.UTF-8" },
   });
 }
 

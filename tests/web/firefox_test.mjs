@@ -3,13 +3,8 @@
 // in and out, Enter in the text box, the first and second press byte for byte.
 //   node firefox_test.mjs <build folder>
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
+import { fontEnvironment, packages, serve } from "./browser.mjs";
 
-import { packages, serve } from "./browser.mjs";
-
-const here = dirname(fileURLToPath(import.meta.url));
 const HEADING = "format text    12345678901234567890";
 const SEPARATOR = "-".repeat(35);
 const ROWS = [
@@ -23,8 +18,6 @@ const FIRST_PRESS = `${HEADING}\n${SEPARATOR}\n${ROW_LINES}`;
 
 const [buildDir] = process.argv.slice(2);
 const puppeteer = packages(buildDir)("puppeteer-core");
-const profile = join(resolve(buildDir), "tests", "web", "firefox-cache");
-mkdirSync(profile, { recursive: true });
 const server = await serve(buildDir);
 const browser = await puppeteer.launch({
   browser: "firefox",
@@ -35,7 +28,7 @@ const browser = await puppeteer.launch({
     "dom.events.asyncClipboard.readText": true,
     "dom.events.testing.asyncClipboard": true,
   },
-  env: { ...process.env, FONTCONFIG_FILE: join(here, "fonts.conf"), XDG_CACHE_HOME: profile },
+  env: fontEnvironment(buildDir),
 });
 
 async function focusedName(page) {

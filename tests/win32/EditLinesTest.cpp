@@ -1,5 +1,5 @@
 // EditLinesTest.cpp: the lines of a real text box (an EDIT control under Wine) answer exactly as
-// the in-memory line list does for the same text, however the text was put there.
+// the in-memory line list does for the text the box holds, however the text was put there.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -47,6 +47,18 @@ using testdata::TextCase;
 const std::vector<TextCase>& AllTexts() {
     static const std::vector<TextCase> texts = testdata::Texts();
     return texts;
+}
+
+// The text a box holds once the row's text is given to it: every line break made CR LF, as a
+// box of paragraphs holds it too.
+std::u16string Given(const TextCase& row) {
+    return row.paragraphs.empty() ? row.text : row.paragraphs;
+}
+
+// Typed over the whole text by the user: undoable, behind the list's back, breaks as typed.
+void TypeOverAll(HWND edit, const std::u16string& text) {
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 // Every answer of the text box against the in-memory list holding the same text.
@@ -134,15 +146,17 @@ protected:
     HWND m_edit = nullptr;
 };
 
-// Put there as a whole, as the program does.
+// Put there as a whole, as the program does: every line break made CR LF.
 TEST_F(EditLines, TextSetAsAWholeReadsAsTheLineList) {
     for (const TextCase& row : AllTexts()) {
         SCOPED_TRACE(row.name);
         m_box->SetText(row.text);
-        CompareReads(*m_box, ui::TextLines(row.text));
+        CompareReads(*m_box, ui::TextLines(Given(row)));
     }
 }
 
+// The control's own lines: as the list's for a text set through it (CR LF breaks only); for a
+// text typed with other breaks, as the list's where the control breaks at CR LF only.
 TEST_F(EditLines, ControlCountsAndReadsTheLinesAsTheLineList) {
     const char* const kWineBreaks =
         "Wine's control breaks lines at a lone LF and drops the CR of CR CR LF";
@@ -150,6 +164,12 @@ TEST_F(EditLines, ControlCountsAndReadsTheLinesAsTheLineList) {
     for (const TextCase& row : AllTexts()) {
         SCOPED_TRACE(row.name);
         m_box->SetText(row.text);
+        {
+            SCOPED_TRACE("set through the list");
+            CompareControlView(m_edit, ui::TextLines(Given(row)));
+        }
+        SCOPED_TRACE("typed");
+        TypeOverAll(m_edit, row.text);
         fp::ExpectFailureIf(underWine && row.wineViewDiffers,
                             std::string(row.name) + ": " + kWineBreaks,
                             [&] { CompareControlView(m_edit, ui::TextLines(row.text)); });
@@ -161,9 +181,7 @@ TEST_F(EditLines, TextTypedOverASelectionReadsAsTheLineList) {
     for (const TextCase& row : AllTexts()) {
         SCOPED_TRACE(row.name);
         m_box->SetText(u"typed over");
-        const std::u16string typed = row.text;
-        SendMessageW(m_edit, EM_SETSEL, 0, -1);
-        SendMessageW(m_edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(typed.c_str()));
+        TypeOverAll(m_edit, row.text);
         CompareReads(*m_box, ui::TextLines(row.text));
     }
 }
@@ -173,7 +191,7 @@ TEST_F(EditLines, AppendsLeaveTheCaretAtTheEndAndNothingToUndo) {
     for (const TextCase& row : AllTexts()) {
         SCOPED_TRACE(row.name);
         m_box->SetText(row.text);
-        ui::TextLines list(row.text);
+        ui::TextLines list(Given(row));
         for (const std::u16string_view line : {u"new", u"", u"x\r\ny"}) {
             m_box->Add(line);
             list.Add(line);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ExpectedTable.h"
 #include "Unit1.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -133,8 +134,8 @@ std::u16string Lines(std::u16string_view line, int count) {
     return text;
 }
 
-const std::u16string kSeparator(35, u'-');
-const std::u16string kTable = u"format text    12345678901234567890\r\n" + kSeparator + u"\r\n";
+const std::u16string kSeparator(expected_table::kSeparator);
+const std::u16string kTable = expected_table::Top();
 
 // What the user did to the text box before pressing.
 enum class Before {

@@ -5,9 +5,10 @@
 // what the core tells them (bounds, fonts, styles, text, focus, show, move), measures what only
 // the platform can measure, and reports raw events to the core's entry points (core/Input.h):
 // a key with its modifiers, a button activated by the platform, the client area resized, focus
-// moved, the window activated, a close requested. Those entry points decide what the event
-// means and run the exception barrier themselves; a backend never lets a C++ exception escape
-// into the platform and never decides what a key, a focus change or an error means.
+// moved, the window activated, its frame known, a close requested, text the user put in. Those
+// entry points decide what the event means and run the exception barrier themselves; a backend
+// never lets a C++ exception escape into the platform and never decides what a key, a focus change
+// or an error means.
 #pragma once
 
 #include <cstddef>
@@ -136,7 +137,8 @@ public:
     /// This window is the program's main window: its closing ends the event loop; with
     /// `onTaskBar` it is an unowned top-level window with the program's task bar button.
     virtual void SetMain(bool onTaskBar) = 0;
-    /// The window's outer size, frame included as far as it is known.
+    /// The window's outer size, frame included as far as it is known. A platform that learns
+    /// the frame only once the window is shown reports it then (ui::FrameKnown).
     virtual TSize OuterSize() const = 0;
     /// Moves the window's outer top-left corner to `position`, relative to the primary screen's
     /// top-left corner.

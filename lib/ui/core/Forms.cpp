@@ -179,19 +179,27 @@ void TForm::ShowAsMain(bool onTaskBar, ShowState state) {
     }
     m_impl->SetMain(onTaskBar);
     m_application.m_shownMain = this;
-    if (!std::exchange(m_placed, true)) {
-        if (const std::optional<ScreenArea> screen = CurrentBackend().PrimaryScreen()) {
-            const TSize outer = m_impl->OuterSize();
-            if (const std::optional<TPoint> place =
-                    FirstShowPosition(*this, *screen, outer.Width, outer.Height)) {
-                m_impl->Move(*place);
-            }
-        }
-    }
+    if (!std::exchange(m_placed, true)) m_placedBeforeFrame = PlaceAsFirstShown();
     // Named before showing: a hidden window hands the focus over as it is shown.
     if (TControl* control = RememberedFocus()) FocusControl(*control);
     m_impl->Show(state);
     if (state != ShowState::MinimizedNoActivate) RestoreFocus();
+}
+
+bool TForm::PlaceAsFirstShown() {
+    const std::optional<ScreenArea> screen = CurrentBackend().PrimaryScreen();
+    if (!screen) return false;
+    const TSize outer = m_impl->OuterSize();
+    const std::optional<TPoint> place =
+        FirstShowPosition(*this, *screen, outer.Width, outer.Height);
+    if (!place) return false;
+    m_impl->Move(*place);
+    return true;
+}
+
+void TForm::FrameKnown() {
+    // Only the first report counts: later the window is where the user put it.
+    if (std::exchange(m_placedBeforeFrame, false)) PlaceAsFirstShown();
 }
 
 void TForm::TabOrderChanged() {

@@ -3,6 +3,7 @@
 
 #include "Backend.h"
 #include "Events.h"
+#include "MemoLines.h"
 
 namespace ui {
 namespace {
@@ -80,8 +81,22 @@ void ButtonActivated(TButton& button) noexcept {
     DeliverEvent(button.Parent().Application(), [&button] { button.Click(); });
 }
 
+std::optional<std::u16string> TextEntered(TMemo& memo, std::u16string_view native) noexcept {
+    std::optional<std::u16string> taken;
+    DeliverEvent(memo.Parent().Application(), [&] {
+        const auto& box = static_cast<const MemoImpl&>(memo.Impl());
+        std::u16string asTaken = TextAsTaken(native, box.Storage());
+        if (asTaken != native) taken = std::move(asTaken);
+    });
+    return taken;
+}
+
 void ClientResized(TForm& form, int width, int height) noexcept {
     DeliverEvent(form.Application(), [&] { form.ClientResized(width, height); });
+}
+
+void FrameKnown(TForm& form) noexcept {
+    DeliverEvent(form.Application(), [&form] { form.FrameKnown(); });
 }
 
 void FocusEntered(TControl& control) noexcept {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -44,8 +47,20 @@ KeyAnswer KeyPressed(TControl& control, Key key, KeyModifiers modifiers) noexcep
 /// The platform activated `button` (mouse click, Space, an accessibility action).
 void ButtonActivated(TButton& button) noexcept;
 
+/// The user put `native` into `memo` some way of the platform's own (pasted, dropped, from an
+/// input method or assistive technology); `native` is that text as the box now holds it (its
+/// breaks as read). Answers the text the box takes in its place (TextAsTaken, MemoLines.h), or
+/// nothing when it takes it as it is.
+std::optional<std::u16string> TextEntered(TMemo& memo, std::u16string_view native) noexcept;
+
 /// The client area of `form` has a new size (the platform's, or the one asked for).
 void ClientResized(TForm& form, int width, int height) noexcept;
+
+/// The platform learnt the frame around `form`'s shown window (an X window manager frames a
+/// window only once it is mapped, and tells its extents then). Report it once, as soon as the
+/// frame is known; the core places a window it placed at first show again with its outer
+/// size (FormImpl::OuterSize) now.
+void FrameKnown(TForm& form) noexcept;
 
 /// `control` got the keyboard focus, whichever way; the form remembers it.
 void FocusEntered(TControl& control) noexcept;

@@ -81,6 +81,25 @@ void AppendPresented(std::u16string& out, std::u16string_view piece, LineBreakSt
     }
 }
 
+std::u16string TextAsTaken(std::u16string_view native, LineBreakStorage storage) {
+    // The control shows only CR LF as a break: a lone CR or LF or U+2028 is a character there.
+    if (storage == LineBreakStorage::CrLf) return std::u16string(native);
+    // The box's own break (LF, U+2029) is one of those NormalizeLineBreaks knows.
+    const std::u16string normalized = NormalizeLineBreaks(native);
+    const char16_t own = NativeBreak(storage);
+    std::u16string taken;
+    taken.reserve(normalized.size());
+    for (std::size_t i = 0; i < normalized.size(); ++i) {
+        if (normalized.compare(i, kLineBreak.size(), kLineBreak) == 0) {
+            taken += own;
+            ++i;
+        } else {
+            taken += normalized[i];
+        }
+    }
+    return taken;
+}
+
 MemoLines::~MemoLines() {
     EventScope::Forget(*this);
 }

@@ -1,27 +1,40 @@
 // QtBackend.cpp: the Qt 6 Widgets backend (Linux): the application object, factories for the
-// widgets, resources, the event loop and the error box.
+// widgets, the screen, resources, the event loop and the error box.
 //
-// What this backend implements (the list a new backend's author works through):
+// What this backend drives (the core decides each of these):
 // - form: top-level QWidget, caption, background (named system colours mapped to palette
 //   roles), client size in device-independent pixels, the height of "0" in a font (laid-out
-//   height, not ink), the core's tab sequence (QWidget::setTabOrder) (QtWidgets.cpp)
-// - button: QPushButton; a press (mouse, Space, Enter without Shift/Ctrl/Alt while focused)
-//   calls TButton::Click; Escape does nothing
-// - text box: QPlainTextEdit (sunken frame, scroll bars always shown as asked, no wrap, Enter
-//   and Shift/Ctrl+Enter insert a paragraph break, Tab and Shift+Tab leave it, no length limit)
-//   and its text primitives: paragraphs are the lines, shown to the core with CR LF breaks;
-//   appends leave no undo step and keep the user's (QtWidgets.cpp)
-// - fonts: the core chooses the face (ChooseFont); fontconfig realises it and fixed pitch is
-//   measured on the characters a table uses (QtFonts.cpp)
-// - focus: the first control of the tab sequence when shown; Tab and Shift+Tab are Qt's own
-// - show request: none on Linux, the window opens normal; the first placement the core
-//   computes (FirstShowPosition) on the whole primary screen; later showings keep their place
-// - every handler call and size report runs inside DeliverEvent (the exception barrier): no
-//   exception ever unwinds through Qt
-// - logical dpi (96-based: Qt scales by the device pixel ratio itself), resources from the
-//   core's registry, the window icon from MAINICON (every size), the executable's name from
-//   /proc/self/exe, the error box (QMessageBox::Critical); no command line is read
-// - accessibility: standard widgets, the text box named after its control (AT-SPI via Qt)
+//   height, not ink), the tab sequence handed to QWidget::setTabOrder for what Qt derives from
+//   it; the show primitives: outer size (frameGeometry), move relative to the primary
+//   screen's top-left corner, show normal (and active), maximised, or minimised without
+//   activation; a base size for the window manager's resize steps that keeps the client size
+//   asked for at a fractional pixel ratio (QtWidgets.cpp)
+// - button: QPushButton with its caption
+// - text box: QPlainTextEdit (sunken frame, scroll bars and wrapping as the core's style says,
+//   no length limit) and its text primitives: a list of paragraphs, read raw with U+2029
+//   between them, written with LF; appends leave no undo step and keep the user's; a line
+//   break inserted as Enter without modifiers; text the user put in replaced by what the core
+//   says the box takes, without an undo step of its own (QtWidgets.cpp)
+// - fonts: the face the core chooses (ChooseFont), realised by fontconfig; the matcher
+//   measures the advances of the pitch probe (QtFonts.cpp)
+// - screen: the primary screen's geometry and the desktop's corner; logical dpi as Qt reports
+//   it (96-based: Qt scales by the device pixel ratio itself); no start-up show request
+// - resources from the core's registry, the window icon from MAINICON (every size), the
+//   executable's name from /proc/self/exe, the error box (QMessageBox::Critical, OK, modal to
+//   its owner or to the program), the error sound; no command line is read
+// - accessibility: the form a window named by its caption, standard widgets, the text box
+//   named after its control (AT-SPI via Qt) (QtAccessible.cpp)
+// - SIGTERM, SIGINT and SIGHUP close the main window while the event loop runs, as a close
+//   asked for by the session (QtSignals.cpp)
+//
+// What it reports to the core (core/Input.h), never deciding what it means: Enter, Space,
+// Escape and Tab/Shift+Tab with their modifiers (caught in QWidget::event, before Qt's focus
+// chain), every press of a button (clicked), focus taken (focusInEvent), the window activated
+// (WindowActivate), the frame a window manager adds once it maps the window (frameGeometry,
+// as soon as it differs from the client area), a close asked for (closeEvent), the client area
+// resized (resizeEvent) and
+// the text the user put into a text box, whichever way (the document's change).
+// The core's entry points run the exception barrier: no exception ever unwinds through Qt.
 #include "ui/QtBackend.h"
 
 #include <array>
@@ -29,6 +42,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -40,10 +54,11 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPointer>
 #include <QScreen>
 
 #include "Backend.h"
+#include "QtAccessible.h"
+#include "QtSignals.h"
 #include "QtText.h"
 #include "QtWidgets.h"
 #include "ui/Resources.h"
@@ -52,16 +67,9 @@
 namespace ui::qt {
 namespace {
 
-constexpr int kDefaultDpi = 96;
-
-ErrorSink& Sink() {
-    static ErrorSink sink;
-    return sink;
-}
-
 // Every image of the MAINICON resource (an ICO file), so each place gets its own size.
 QIcon ProgramIcon() {
-    const std::optional<std::string_view> bytes = FindResource(u"MAINICON");
+    const std::optional<std::string_view> bytes = ui::FindResource(u"MAINICON");
     QIcon icon;
     if (!bytes) return icon;
     QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
@@ -107,6 +115,7 @@ public:
 
     std::unique_ptr<FormImpl> CreateForm(TForm& form) override {
         Application();
+        InstallAccessibleFactory();
         return std::make_unique<QtForm>(form);
     }
 
@@ -114,8 +123,8 @@ public:
         return std::make_unique<QtButton>(button, static_cast<QtForm&>(parent));
     }
 
-    std::unique_ptr<MemoImpl> CreateMemo(TMemo& /*memo*/, FormImpl& parent) override {
-        return std::make_unique<QtMemo>(static_cast<QtForm&>(parent));
+    std::unique_ptr<MemoImpl> CreateMemo(TMemo& memo, FormImpl& parent) override {
+        return std::make_unique<QtMemo>(memo, static_cast<QtForm&>(parent));
     }
 
     int LogicalDpi() override {
@@ -123,58 +132,53 @@ public:
         // Qt scales by the screen's pixel ratio itself and reports 96-based logical dpi, so the
         // core lays out in device-independent pixels.
         const QScreen* screen = QGuiApplication::primaryScreen();
-        const int dpi = screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 0;
-        return dpi > 0 ? dpi : kDefaultDpi;
+        return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 0;
     }
 
-    std::string LoadResource(std::u16string_view name) override {
-        if (const std::optional<std::string_view> found = FindResource(name)) {
-            return std::string(*found);
-        }
-        throw std::runtime_error("resource \"" + Utf16ToUtf8(name, OnMalformed::Replace) +
-                                 "\" not found in " + ExecutableFileName());
+    std::optional<ScreenArea> PrimaryScreen() override {
+        Application();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) return std::nullopt;
+        // The whole screen, not its work area, as the core counts on Windows too.
+        const QRect whole = screen->geometry();
+        const QRect desktop = screen->virtualGeometry();
+        return ScreenArea{whole.width(), whole.height(), desktop.left() - whole.left(),
+                          desktop.top() - whole.top()};
+    }
+
+    // No show request reaches a program started here: the window opens as the core decides.
+    ShowRequest StartupShowRequest() override { return ShowRequest::None; }
+
+    std::optional<std::string> FindResource(std::u16string_view name) override {
+        const std::optional<std::string_view> found = ui::FindResource(name);
+        if (!found) return std::nullopt;
+        return std::string(*found);
     }
 
     std::u16string ExecutableName() override {
         return Utf8ToUtf16(ExecutableFileName(), OnMalformed::Replace);
     }
 
-    void Run(TForm& mainForm, bool /*mainFormOnTaskBar*/) override {
-        // Every top-level window has its own task bar entry here: nothing to ask for.
+    LoopEnd RunLoop(TForm& mainForm) override {
         QApplication& application = Application();
-        auto& form = static_cast<QtForm&>(mainForm.Impl());
-        QWidget& window = form.Widget();
-        form.PlaceForFirstShow();
-        if (TControl* first = mainForm.FirstInTabOrder()) first->SetFocus();
-        m_mainWindow = &window;
-        // No start-up show request exists here: the window opens normal, and active, as a
-        // newly started program's window does (without a window manager, Qt gives it the
-        // keyboard itself).
-        window.show();
-        window.activateWindow();
+        QWidget& window = static_cast<QtForm&>(mainForm.Impl()).Widget();
         QApplication::setQuitOnLastWindowClosed(true);
+        const CloseOnSignals closeOnSignals(window);
         application.exec();
-        m_mainWindow = nullptr;
+        return LoopEnd::Closed;
     }
 
-    void ShowError(std::u16string_view title, std::u16string_view message) noexcept override {
-        try {
-            if (const ErrorSink& sink = Sink()) {
-                sink(title, message);
-                return;
-            }
-            Application();
-            QWidget* owner = m_mainWindow != nullptr && m_mainWindow->isVisible()
-                                 ? m_mainWindow.data()
-                                 : nullptr;
-            QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(message),
-                            QMessageBox::Ok, owner);
-            box.setWindowModality(Qt::ApplicationModal);
-            box.exec();
-        } catch (...) {
-            QApplication::beep();  // no memory left for the box
-        }
+    void ShowMessageBox(FormImpl* owner, std::u16string_view title,
+                        std::u16string_view message) override {
+        Application();
+        QWidget* parent = owner != nullptr ? &dynamic_cast<QtForm&>(*owner).Widget() : nullptr;
+        QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(message),
+                        QMessageBox::Ok, parent);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
     }
+
+    void Beep() noexcept override { QApplication::beep(); }
 
 private:
     // The application object: the one that exists (a test's), else one made here. Qt is given
@@ -199,7 +203,6 @@ private:
     int m_argumentCount = 1;  // QApplication keeps a reference to it
     std::unique_ptr<QApplication> m_application;
     bool m_iconSet = false;
-    QPointer<QWidget> m_mainWindow;
 };
 
 const QtControl& NativeOf(const ControlImpl& impl) {
@@ -209,10 +212,6 @@ const QtControl& NativeOf(const ControlImpl& impl) {
 }
 
 }  // namespace
-
-void SetErrorSink(ErrorSink sink) {
-    Sink() = std::move(sink);
-}
 
 QWidget& WidgetOf(const TControl& control) {
     return NativeOf(control.Impl()).Widget();

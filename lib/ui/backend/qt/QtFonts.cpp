@@ -1,10 +1,10 @@
-// QtFonts.cpp: font requests realised through fontconfig, fixed pitch measured, and the colour
-// roles.
+// QtFonts.cpp: font requests realised through fontconfig, the advances the core judges fixed
+// pitch by, and the colour roles.
 #include "QtFonts.h"
 
 #include <cmath>
 #include <optional>
-#include <string_view>
+#include <vector>
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -16,14 +16,6 @@
 namespace ui::qt {
 namespace {
 
-// Large enough that advances differing by a fraction of a pixel at the sizes used still differ.
-constexpr int kProbePixels = 64;
-
-// Every character a table of formatted numbers uses: its columns line up when these all
-// advance alike.
-constexpr std::u16string_view kTableCharacters =
-    u"0123456789%- abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
 QFont RequestedFont(const FontRequest& request) {
     if (request.AnyFixedPitch) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
     QFont font;
@@ -31,13 +23,13 @@ QFont RequestedFont(const FontRequest& request) {
     return font;
 }
 
-bool AdvancesAlike(const QFont& font) {
+// The advance of each character of the pitch probe, in order, as the face lays it out.
+std::vector<double> ProbeAdvances(const QFont& font) {
     const QFontMetricsF metrics(font);
-    const qreal first = metrics.horizontalAdvance(QChar(kTableCharacters.front()));
-    for (const char16_t c : kTableCharacters) {
-        if (std::abs(metrics.horizontalAdvance(QChar(c)) - first) > 0.01) return false;
-    }
-    return first > 0;
+    std::vector<double> advances;
+    advances.reserve(kPitchProbe.size());
+    for (const char16_t c : kPitchProbe) advances.push_back(metrics.horizontalAdvance(QChar(c)));
+    return advances;
 }
 
 std::optional<QFontDatabase::WritingSystem> ScriptOf(TFontCharset charset) noexcept {
@@ -56,11 +48,11 @@ std::optional<QFontDatabase::WritingSystem> ScriptOf(TFontCharset charset) noexc
 
 FontMatch QtFontMatcher::Match(const FontRequest& request) {
     QFont font = RequestedFont(request);
-    font.setPixelSize(kProbePixels);
+    font.setPixelSize(kPitchProbePixels);
     const QString family = QFontInfo(font).family();
     FontMatch match;
     match.Face = FromQString(family);
-    match.FixedPitch = AdvancesAlike(font);
+    match.Advances = ProbeAdvances(font);
     const std::optional<QFontDatabase::WritingSystem> script = ScriptOf(request.Charset);
     match.CoversCharset = script && QFontDatabase::writingSystems(family).contains(*script);
     return match;

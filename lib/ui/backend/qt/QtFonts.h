@@ -11,9 +11,9 @@
 
 namespace ui::qt {
 
-/// Realises font requests and describes what fontconfig made of them. Fixed pitch is measured,
-/// not asked: QFontInfo::fixedPitch() is false for faces of "dual" spacing (IPAGothic), whose
-/// half-width characters all advance alike.
+/// Realises font requests and describes what fontconfig made of them: the face, the advances of
+/// the pitch probe (the core judges fixed pitch by them; QFontInfo::fixedPitch() is false for
+/// faces of "dual" spacing such as IPAGothic) and the script it covers.
 class QtFontMatcher final : public FontMatcher {
 public:
     FontMatch Match(const FontRequest& request) override;

@@ -1,5 +1,5 @@
-// QtWidgets.cpp: the form window, its push buttons and plain-text boxes, and the text
-// primitives of the memo over a QTextDocument.
+// QtWidgets.cpp: the form window, its push buttons and plain-text boxes, the raw events they
+// report to the core, and the text primitives of the memo over a QTextDocument.
 #include "QtWidgets.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include <QAbstractUndoItem>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -21,8 +22,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWindow>
 
-#include "Events.h"
+#include "Input.h"
 #include "QtFonts.h"
 #include "QtText.h"
 #include "ui/Forms.h"
@@ -31,7 +33,8 @@
 namespace ui::qt {
 namespace {
 
-// A document ends each paragraph but the last with this character (toRawText).
+// A document ends each paragraph but the last with this character (toRawText); the core reads
+// it as the line break (LineBreakStorage::Paragraphs).
 constexpr char16_t kParagraphSeparator = u'\u2029';
 // Paragraphs read one by one before the rest is read in one copy: a lookup that ends near the
 // top touches nothing below, and a whole scan costs one copy instead of a QTextBlock::text()
@@ -100,6 +103,66 @@ QString TailOf(const QTextBlock& block, int count) {
     return cursor.selectedText();  // within one paragraph: no separator to convert
 }
 
+// Qt asks an X window manager to size a window in steps of one device-independent pixel from a
+// base of none (-1), each rounded to device pixels: at a pixel ratio of 1.5 steps of 2 from -2,
+// so a window manager that keeps to them makes a client area of 471 device pixels 470. A base
+// (in device-independent pixels) from which `size` is a whole number of those steps keeps the
+// size asked for; an empty one where the steps are single pixels or fit anyway.
+QSize SizingBase(QSize size, qreal ratio) {
+    const int step = qRound(ratio);
+    if (step <= 1) return {};
+    const auto baseFor = [&](int length) {
+        const int device = qRound(length * ratio);
+        for (int base = 0; base <= 4 * step; ++base) {
+            if ((device - qRound(base * ratio)) % step == 0) return base;
+        }
+        return 0;
+    };
+    const QSize base(baseFor(size.width()), baseFor(size.height()));
+    // Qt's own base (-1 steps) fits where 0 does.
+    return base.isNull() ? QSize() : base;
+}
+
+// The key of `event` as the core knows it, with the modifiers it tells apart; nothing for the
+// keys that are the native control's alone.
+struct ReportedKey {
+    Key Code;
+    KeyModifiers Modifiers;
+};
+
+std::optional<ReportedKey> ReportedKeyOf(const QKeyEvent& event) noexcept {
+    KeyModifiers modifiers = 0;
+    if ((event.modifiers() & Qt::ShiftModifier) != 0) modifiers |= kShift;
+    if ((event.modifiers() & Qt::ControlModifier) != 0) modifiers |= kCtrl;
+    if ((event.modifiers() & Qt::AltModifier) != 0) modifiers |= kAlt;
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:  // the keypad's
+            return ReportedKey{Key::Enter, modifiers};
+        case Qt::Key_Space:
+            return ReportedKey{Key::Space, modifiers};
+        case Qt::Key_Escape:
+            return ReportedKey{Key::Escape, modifiers};
+        case Qt::Key_Tab:
+            return ReportedKey{Key::Tab, modifiers};
+        case Qt::Key_Backtab:  // Shift+Tab, whether or not Qt still lists Shift
+            return ReportedKey{Key::Tab, static_cast<KeyModifiers>(modifiers | kShift)};
+        default:
+            return std::nullopt;
+    }
+}
+
+// Reports a key press to the core before Qt sees it (its focus chain would take Tab in
+// QWidget::event). Returns the core's answer; Native also for keys the core never hears of.
+KeyAnswer ReportKey(TControl& control, QEvent& event) noexcept {
+    if (event.type() != QEvent::KeyPress) return KeyAnswer::Native;
+    const std::optional<ReportedKey> key = ReportedKeyOf(static_cast<const QKeyEvent&>(event));
+    if (!key) return KeyAnswer::Native;
+    const KeyAnswer answer = KeyPressed(control, key->Code, key->Modifiers);
+    if (answer != KeyAnswer::Native) event.accept();
+    return answer;
+}
+
 }  // namespace
 
 // ---- FormWindow ----
@@ -111,6 +174,39 @@ void FormWindow::SetBackground(TColor color) {
     update();
 }
 
+void FormWindow::MakeNative() {
+    if (!testAttribute(Qt::WA_WState_Created)) create();  // as show() makes it
+}
+
+bool FormWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (!m_owner.Live()) return handled;
+    switch (event->type()) {
+        case QEvent::WindowActivate:
+            // Every way back to the window (shown, restored, clicked) activates it.
+            FormActivated(m_owner.Core());
+            [[fallthrough]];
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Expose:
+            // A window manager frames the window as it maps it, tells the frame's extents and
+            // moves the window into the frame: one of these follows.
+            m_owner.CheckFrame();
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    if (m_owner.Live() && !CloseRequested(m_owner.Core())) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void FormWindow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), ColorOf(m_background, palette()));
@@ -118,7 +214,7 @@ void FormWindow::paintEvent(QPaintEvent* /*event*/) {
 
 void FormWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_owner.Resized(width(), height());
+    if (m_owner.Live()) ClientResized(m_owner.Core(), width(), height());
 }
 
 void FormWindow::showEvent(QShowEvent* event) {
@@ -171,17 +267,19 @@ void QtForm::SetColor(TColor color) {
 
 void QtForm::SetClientSize(int width, int height) {
     // A top-level QWidget's size is its client area; the window reports what it took.
-    m_window->resize(std::max(width, 0), std::max(height, 0));
+    const QSize size(std::max(width, 0), std::max(height, 0));
+    m_window->resize(size);
+    KeepSizeInSteps();
 }
 
-int QtForm::ZeroHeight(const TFont& font) {
+int QtForm::MeasureZeroHeight(const TFont& font) {
     // The height of the text "0" as laid out (ascent and descent), not the height of its ink.
-    const int height = QFontMetrics(FontFor(font)).boundingRect(QStringLiteral("0")).height();
-    if (height <= 0) throw std::runtime_error("cannot measure the height of \"0\" in a font");
-    return height;
+    return QFontMetrics(FontFor(font)).boundingRect(QStringLiteral("0")).height();
 }
 
 void QtForm::SetTabSequence(std::span<ControlImpl* const> sequence) {
+    // Tab and Shift+Tab are the core's; Qt's own chain serves what derives from it (the order
+    // assistive technology walks the window in).
     QWidget* previous = nullptr;
     for (ControlImpl* control : sequence) {
         auto* native = dynamic_cast<QtControl*>(control);
@@ -191,26 +289,68 @@ void QtForm::SetTabSequence(std::span<ControlImpl* const> sequence) {
     }
 }
 
-void QtForm::PlaceForFirstShow() {
-    if (std::exchange(m_placed, true)) return;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    // The core counts from the primary screen's top-left corner, as Windows does; the whole
-    // screen, not its work area. The frame is known only once a window manager has framed the
-    // shown window, so a framed window comes out lower and further right by half its frame.
-    const QRect whole = screen->geometry();
-    const QRect desktop = screen->virtualGeometry();
-    const QRect outer = m_window->frameGeometry();
-    const ScreenArea area{whole.width(), whole.height(), desktop.left() - whole.left(),
-                          desktop.top() - whole.top()};
-    const std::optional<TPoint> place =
-        FirstShowPosition(m_form, area, outer.width(), outer.height());
-    if (place) m_window->move(whole.left() + place->X, whole.top() + place->Y);
+void QtForm::SetMain(bool /*onTaskBar*/) {
+    // Every top-level window has its own task bar entry here: nothing to ask for. Closing the
+    // main window closes the program (RunLoop quits with the last window).
+    m_window->setAttribute(Qt::WA_QuitOnClose, true);
 }
 
-void QtForm::Resized(int width, int height) {
-    if (!m_live) return;
-    DeliverEvent(m_form.Application(), [&] { m_form.ClientResized(width, height); });
+TSize QtForm::OuterSize() const {
+    // The frame is known as far as the platform knows it before showing: once the native window
+    // exists (offscreen's frame then). An X window manager tells it only once the window is
+    // mapped, so there a framed window comes out lower and further right by half its frame.
+    m_window->MakeNative();
+    const QSize outer = m_window->frameGeometry().size();
+    return {outer.width(), outer.height()};
+}
+
+void QtForm::Move(TPoint position) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint origin = screen != nullptr ? screen->geometry().topLeft() : QPoint();
+    m_window->move(origin + QPoint(position.X, position.Y));  // the frame's top-left corner
+}
+
+void QtForm::KeepSizeInSteps() {
+    // On the native window: the widget hands its own base size to it only when made.
+    if (QWindow* native = m_window->windowHandle()) {
+        native->setBaseSize(SizingBase(m_window->size(), m_window->devicePixelRatioF()));
+    }
+}
+
+void QtForm::Show(ShowState state) {
+    m_window->MakeNative();
+    KeepSizeInSteps();
+    m_awaitingFrame = true;
+    switch (state) {
+        case ShowState::Normal:
+            // Active, as a newly started program's window is (without a window manager, Qt
+            // gives it the keyboard itself).
+            m_window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+            m_window->show();
+            m_window->activateWindow();
+            break;
+        case ShowState::Maximized:
+            m_window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+            m_window->showMaximized();
+            m_window->activateWindow();
+            break;
+        case ShowState::MinimizedNoActivate:
+            m_window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            m_window->showMinimized();
+            break;
+    }
+}
+
+bool QtForm::Visible() const noexcept {
+    return m_window->isVisible();  // a minimised window too
+}
+
+void QtForm::CheckFrame() {
+    if (!m_awaitingFrame || !m_window->isVisible()) return;
+    // Without a window manager (or with one that draws no frame) there is nothing to learn.
+    if (m_window->frameGeometry() == m_window->geometry()) return;
+    m_awaitingFrame = false;
+    FrameKnown(m_form);
 }
 
 void QtForm::NameControls() const {
@@ -228,11 +368,6 @@ void QtForm::NameControls() const {
 }
 
 // ---- QtChild ----
-
-template <class Interface, class W>
-QtChild<Interface, W>::QtChild(QtForm& parent) : m_widget(std::make_unique<W>(&parent.Widget())) {
-    if (parent.Widget().isVisible()) m_widget->show();  // else shown with its window
-}
 
 template <class Interface, class W>
 QtChild<Interface, W>::~QtChild() = default;
@@ -264,23 +399,24 @@ template class QtChild<MemoImpl, TextBox>;
 
 // ---- QtButton ----
 
-void PushButton::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        QPushButton::keyPressEvent(event);
-        return;
-    }
-    // Used up either way: with Shift, Ctrl or Alt held, Enter does nothing.
-    event->accept();
-    const Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-    if ((event->modifiers() & held) == 0) click();
+PushButton::PushButton(TButton& button, QWidget* parent) : QPushButton(parent), m_button(button) {
+    // The handler may change the form: nothing of this object is read after it.
+    QObject::connect(this, &QPushButton::clicked, this, [&button] { ButtonActivated(button); });
 }
 
-QtButton::QtButton(TButton& button, QtForm& parent) : QtChild(parent) {
-    // The handler may change the form: nothing of this object is read after Click.
-    QObject::connect(m_widget.get(), &QPushButton::clicked, m_widget.get(), [&button] {
-        DeliverEvent(button.Parent().Application(), [&button] { button.Click(); });
-    });
+bool PushButton::event(QEvent* event) {
+    // The core has pressed the button or moved the focus when it answers Consumed, and the
+    // handler may have changed the form: nothing of this object is read then.
+    if (ReportKey(m_button, *event) != KeyAnswer::Native) return true;
+    return QPushButton::event(event);
 }
+
+void PushButton::focusInEvent(QFocusEvent* event) {
+    QPushButton::focusInEvent(event);
+    FocusEntered(m_button);
+}
+
+QtButton::QtButton(TButton& button, QtForm& parent) : QtChild(parent, button) {}
 
 void QtButton::SetCaption(std::u16string_view caption) {
     m_widget->setText(ToQString(caption));
@@ -288,22 +424,92 @@ void QtButton::SetCaption(std::u16string_view caption) {
 
 // ---- QtMemo ----
 
-void TextBox::keyPressEvent(QKeyEvent* event) {
-    const Qt::KeyboardModifiers breaking = Qt::ShiftModifier | Qt::ControlModifier;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || (event->modifiers() & breaking) == 0 ||
-        (event->modifiers() & Qt::AltModifier) != 0) {
-        QPlainTextEdit::keyPressEvent(event);
-        return;
-    }
-    // Shift+Enter would put a line separator (U+2028) inside the paragraph.
-    QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~breaking, event->text(),
-                    event->isAutoRepeat(), static_cast<quint16>(event->count()));
-    QPlainTextEdit::keyPressEvent(&plain);
-    event->setAccepted(plain.isAccepted());
+TextBox::TextBox(TMemo& memo, QWidget* parent) : QPlainTextEdit(parent), m_memo(memo) {
+    QTextDocument& text = *document();
+    QObject::connect(
+        &text, &QTextDocument::contentsChange, this,
+        [this](int position, int /*removed*/, int added) { Changed(position, added); });
+    // Connected after the box's own handlers: the box has seen the change when it is taken.
+    QObject::connect(&text, &QTextDocument::contentsChanged, this, [this] { TakeChanged(); });
 }
 
-QtMemo::QtMemo(QtForm& parent) : QtChild(parent) {
+void TextBox::Changed(int position, int added) {
+    if (m_writing || added <= 0) return;
+    m_changedBegin = position;
+    m_changedEnd = position + added;
+}
+
+void TextBox::TakeChanged() {
+    if (m_changedBegin < 0) return;
+    QTextDocument& text = *document();
+    const int begin = m_changedBegin;
+    // The document's last position is the end of its last paragraph, not a character.
+    const int end = std::min(m_changedEnd, text.characterCount() - 1);
+    m_changedBegin = m_changedEnd = -1;
+    if (end <= begin) return;
+    // The document has finished the change (its layout too): it may be changed again here.
+    QTextCursor range(&text);
+    range.setPosition(begin);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    const QString entered = range.selectedText();  // each paragraph end as U+2029
+    const std::optional<std::u16string> taken = TextEntered(m_memo, ViewOf(entered));
+    if (!taken) return;
+    try {
+        WriteOwn([&] {
+            // No undo step: the user's step that put the text in takes it out again, whole. A
+            // paragraph break replaces each break the box would show inside a paragraph, one
+            // unit for one, so that step's positions still hold.
+            EditWithoutUndoStep(text, [&] {
+                const std::u16string_view now = ViewOf(entered);
+                if (taken->size() != now.size()) {
+                    range.insertText(ToQString(*taken));
+                    return;
+                }
+                for (std::size_t i = 0; i < now.size();) {
+                    if ((*taken)[i] == now[i]) {
+                        ++i;
+                        continue;
+                    }
+                    std::size_t j = i;
+                    while (j < now.size() && (*taken)[j] != now[j]) ++j;
+                    QTextCursor part(&text);
+                    part.setPosition(begin + static_cast<int>(i));
+                    part.setPosition(begin + static_cast<int>(j), QTextCursor::KeepAnchor);
+                    part.insertText(ToQString(std::u16string_view(*taken).substr(i, j - i)));
+                    i = j;
+                }
+            });
+        });
+    } catch (...) {
+        m_memo.Parent().Application().HandleException(std::current_exception());
+    }
+}
+
+bool TextBox::event(QEvent* event) {
+    switch (ReportKey(m_memo, *event)) {
+        case KeyAnswer::Native:
+            return QPlainTextEdit::event(event);
+        case KeyAnswer::LineBreak: {
+            // Enter without modifiers makes a paragraph; with Shift it would put a line
+            // separator (U+2028) inside the paragraph.
+            QKeyEvent plain(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QPlainTextEdit::keyPressEvent(&plain);
+            return true;
+        }
+        case KeyAnswer::Consumed:
+            break;
+    }
+    return true;
+}
+
+void TextBox::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    FocusEntered(m_memo);
+}
+
+QtMemo::QtMemo(TMemo& memo, QtForm& parent) : QtChild(parent, memo) {
+    // Tab never reaches the box (the core moves the focus); Ctrl+Tab then does what it does
+    // in a box that leaves Tab to the focus chain.
     m_widget->setTabChangesFocus(true);
     m_widget->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     // Narrow margins, as a Windows text box has: the six lines of a table and the caret's line
@@ -311,7 +517,6 @@ QtMemo::QtMemo(QtForm& parent) : QtChild(parent) {
     m_widget->document()->setDocumentMargin(2);
     // No limit on the text's length: the default. (Setting a block limit, even 0, also turns
     // the document's undo off.)
-    ApplyScrollBars();
 }
 
 void QtMemo::SetFont(const TFont& font) {
@@ -324,11 +529,13 @@ void QtMemo::SetFont(const TFont& font) {
 }
 
 std::size_t QtMemo::TextLength() const {
-    const QTextDocument& document = *m_widget->document();
-    // characterCount() counts one end per paragraph, the last one's too; the text shows each
-    // end but the last as CR LF.
-    return static_cast<std::size_t>(document.characterCount() - 1) +
-           static_cast<std::size_t>(document.blockCount() - 1);
+    // characterCount() counts one end per paragraph, the last one's too; each end but the last
+    // is one U+2029 in the raw text.
+    return static_cast<std::size_t>(m_widget->document()->characterCount() - 1);
+}
+
+std::size_t QtMemo::BreakCount() const {
+    return static_cast<std::size_t>(m_widget->document()->blockCount() - 1);
 }
 
 void QtMemo::ReadText(const TextReader& read) const {
@@ -338,91 +545,68 @@ void QtMemo::ReadText(const TextReader& read) const {
     for (int walked = 0; block.isValid() && walked < kParagraphsOneByOne; ++walked) {
         piece.assign(ViewOf(block.text()));
         block = block.next();
-        if (block.isValid()) piece.append(kLineBreak);
+        if (block.isValid()) piece += kParagraphSeparator;
         if (!piece.empty() && !read(piece)) return;
     }
     if (!block.isValid()) return;
 
+    // The rest as the document holds it: paragraphs with U+2029 between them.
     const QString raw = document.toRawText();
     std::u16string_view rest = ViewOf(raw).substr(static_cast<std::size_t>(block.position()));
-    piece.clear();
-    piece.reserve(kPieceSize + kLineBreak.size());
     while (!rest.empty()) {
-        const std::size_t run = std::min(rest.find(kParagraphSeparator), rest.size());
-        const std::size_t take = std::min(run, kPieceSize - piece.size());
-        piece.append(rest.substr(0, take));
-        rest.remove_prefix(take);
-        if (take == run && !rest.empty()) {
-            piece.append(kLineBreak);
-            rest.remove_prefix(1);
-        }
-        if (piece.size() >= kPieceSize) {
-            if (!read(piece)) return;
-            piece.clear();
-        }
+        const std::u16string_view part = rest.substr(0, kPieceSize);
+        rest.remove_prefix(part.size());
+        if (!read(part)) return;
     }
-    if (!piece.empty()) read(piece);
 }
 
 std::u16string QtMemo::TextEnd(std::size_t count) const {
     // Gathered from the end backwards, then put in order.
-    std::vector<std::u16string> parts;
+    std::vector<QString> parts;
     std::size_t missing = count;
     for (QTextBlock block = m_widget->document()->lastBlock(); block.isValid() && missing > 0;) {
         const auto wanted = static_cast<int>(std::min<std::size_t>(missing, INT_MAX));
-        const QString tail = TailOf(block, wanted);
-        parts.push_back(FromQString(tail));
+        QString tail = TailOf(block, wanted);
         missing -= static_cast<std::size_t>(tail.size());
+        parts.push_back(std::move(tail));
         block = block.previous();
         if (!block.isValid() || missing == 0) break;
-        const std::size_t breakPart = std::min(missing, kLineBreak.size());
-        parts.emplace_back(kLineBreak.substr(kLineBreak.size() - breakPart));
-        missing -= breakPart;
+        parts.emplace_back(QChar(kParagraphSeparator));
+        --missing;
     }
     std::u16string end;
     end.reserve(count - missing);
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part) end += *part;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) end += ViewOf(*part);
     return end;
 }
 
 void QtMemo::SetText(std::u16string_view text) {
-    // The document breaks paragraphs at CR LF, and at a lone CR or LF as well.
-    m_widget->setPlainText(ToQString(text));
+    // Every LF starts a paragraph.
+    m_widget->WriteOwn([&] { m_widget->setPlainText(ToQString(text)); });
 }
 
 void QtMemo::AppendText(std::u16string_view text) {
     QTextDocument& document = *m_widget->document();
     const QString insert = ToQString(text);
-    EditWithoutUndoStep(document, [&] {
-        QTextCursor end(&document);
-        end.movePosition(QTextCursor::End);
-        end.insertText(insert);
+    m_widget->WriteOwn([&] {
+        EditWithoutUndoStep(document, [&] {
+            QTextCursor end(&document);
+            end.movePosition(QTextCursor::End);
+            end.insertText(insert);
+        });
     });
     QTextCursor caret = m_widget->textCursor();
     caret.movePosition(QTextCursor::End);
     m_widget->setTextCursor(caret);  // and scrolled into view
 }
 
-void QtMemo::SetScrollBars(TScrollStyle scrollBars) {
-    m_scrollBars = scrollBars;
-    ApplyScrollBars();
-}
-
-void QtMemo::SetWordWrap(bool wordWrap) {
-    m_wordWrap = wordWrap;
-    m_widget->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    ApplyScrollBars();
-}
-
-void QtMemo::ApplyScrollBars() {
-    const bool vertical =
-        m_scrollBars == TScrollStyle::ssVertical || m_scrollBars == TScrollStyle::ssBoth;
-    // A wrapped text never needs sideways scrolling.
-    const bool horizontal = !m_wordWrap && (m_scrollBars == TScrollStyle::ssHorizontal ||
-                                            m_scrollBars == TScrollStyle::ssBoth);
-    m_widget->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    m_widget->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
-                                                      : Qt::ScrollBarAlwaysOff);
+void QtMemo::SetStyle(const MemoStyle& style) {
+    m_widget->setLineWrapMode(style.WordWrap ? QPlainTextEdit::WidgetWidth
+                                             : QPlainTextEdit::NoWrap);
+    m_widget->setVerticalScrollBarPolicy(style.VerticalScrollBar ? Qt::ScrollBarAlwaysOn
+                                                                 : Qt::ScrollBarAlwaysOff);
+    m_widget->setHorizontalScrollBarPolicy(style.HorizontalScrollBar ? Qt::ScrollBarAlwaysOn
+                                                                     : Qt::ScrollBarAlwaysOff);
 }
 
 }  // namespace ui::qt

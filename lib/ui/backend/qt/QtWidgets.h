@@ -1,5 +1,6 @@
 // QtWidgets.h: the widgets behind a TForm (a top-level QWidget), a TButton (QPushButton) and a
-// TMemo (QPlainTextEdit), and the text primitives of the memo.
+// TMemo (QPlainTextEdit), the raw events they report to the core, and the memo's text
+// primitives.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,14 +30,19 @@ public:
 
 class QtForm;
 
-/// The form's top-level widget: reports its size to the core and paints its background.
+/// The form's top-level widget: paints its background and reports its size, its activation
+/// and the user's wish to close it to the core.
 class FormWindow final : public QWidget {
 public:
     explicit FormWindow(QtForm& owner);
     /// The background: a palette role (follows the system's colours) or a fixed colour.
     void SetBackground(TColor color);
+    /// Makes the native window, still hidden, so the platform can tell its frame.
+    void MakeNative();
 
 protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -52,30 +59,39 @@ public:
 
     TForm& Core() const noexcept { return m_form; }
     QWidget& Widget() const noexcept override { return *m_window; }
+    /// False while this object is being made or destroyed: the core hears of nothing then.
+    bool Live() const noexcept { return m_live; }
 
     void SetBounds(const TRect& bounds) override;
     void SetFont(const TFont& font) override;
-    void SetTabOrder(int /*order*/) override {}
     void SetFocus() override;
     bool Focused() const override;
     void SetCaption(std::u16string_view caption) override;
     void SetColor(TColor color) override;
     void SetClientSize(int width, int height) override;
-    int ZeroHeight(const TFont& font) override;
+    int MeasureZeroHeight(const TFont& font) override;
     void SetTabSequence(std::span<ControlImpl* const> sequence) override;
 
-    /// Moves the window where the core puts it when first shown; later showings keep their
-    /// place.
-    void PlaceForFirstShow();
-    /// The window's client area has a new size.
-    void Resized(int width, int height);
+    bool CanShow() const noexcept override { return true; }
+    void SetMain(bool onTaskBar) override;
+    TSize OuterSize() const override;
+    void Move(TPoint position) override;
+    void Show(ShowState state) override;
+    bool Visible() const noexcept override;
+
     /// Names the child widgets after their controls (object and accessible names).
     void NameControls() const;
+    /// The window manager may have framed the shown window by now: tells the core once the
+    /// frame is known.
+    void CheckFrame();
 
 private:
+    // Has the window manager keep the client size asked for (SizingBase, QtWidgets.cpp).
+    void KeepSizeInSteps();
+
     TForm& m_form;
-    bool m_placed = false;
-    bool m_live = false;  // the core hears of sizes only while this object is complete
+    bool m_live = false;
+    bool m_awaitingFrame = false;  // shown, its frame not yet known
     std::unique_ptr<FormWindow> m_window;
 };
 
@@ -88,24 +104,33 @@ public:
 
     void SetBounds(const TRect& bounds) override;
     void SetFont(const TFont& font) override;
-    void SetTabOrder(int /*order*/) override {}  // the form takes the whole sequence
     void SetFocus() override;
     bool Focused() const override;
 
 protected:
-    explicit QtChild(QtForm& parent);
+    /// The widget is made as W(args..., the form's window).
+    template <class... Args>
+    explicit QtChild(QtForm& parent, Args&&... args)
+        : m_widget(std::make_unique<W>(std::forward<Args>(args)..., &parent.Widget())) {
+        if (parent.Widget().isVisible()) m_widget->show();  // else shown with its window
+    }
     ~QtChild() override;
 
     std::unique_ptr<W> m_widget;
 };
 
-/// Enter without Shift, Ctrl or Alt presses the focused button, as Space does.
+/// Reports the keys the core decides (Enter, Space, Escape, Tab), the focus it takes and every
+/// press Qt makes (mouse, Space, an accessibility action) to the core.
 class PushButton final : public QPushButton {
 public:
-    using QPushButton::QPushButton;
+    PushButton(TButton& button, QWidget* parent);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    TButton& m_button;
 };
 
 class QtButton final : public QtChild<ButtonImpl, PushButton> {
@@ -114,35 +139,64 @@ public:
     void SetCaption(std::u16string_view caption) override;
 };
 
-/// Enter with Shift or Ctrl breaks the line as Enter does: the paragraphs stay the lines.
+/// Reports the keys the core decides, the focus it takes and the text the user puts in to the
+/// core; breaks the line when the core says so, and makes the text put in what the core says
+/// the box takes.
 class TextBox final : public QPlainTextEdit {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    TextBox(TMemo& memo, QWidget* parent);
+
+    /// Runs `write`, the program's own change of the text: it comes as the core made it, so it
+    /// is not reported as the user's.
+    template <class Write>
+    void WriteOwn(Write&& write) {
+        const bool was = std::exchange(m_writing, true);
+        try {
+            std::forward<Write>(write)();
+        } catch (...) {
+            m_writing = was;
+            throw;
+        }
+        m_writing = was;
+    }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    // Every way the user's text gets in (typing, paste, drop, an input method, an assistive
+    // technology's EditableText, undo and redo) ends in a change of the document: the range
+    // changed is noted here as the document reports it...
+    void Changed(int position, int added);
+    // ...and, once the document has finished the change, handed to the core, and replaced by
+    // what the core says the box takes where that differs.
+    void TakeChanged();
+
+    TMemo& m_memo;
+    bool m_writing = false;
+    // The range changed since the last TakeChanged, in document positions; begin -1: none.
+    int m_changedBegin = -1;
+    int m_changedEnd = -1;
 };
 
+/// The text primitives over the QTextDocument: a list of paragraphs, read with U+2029 between
+/// them and written with LF.
 class QtMemo final : public QtChild<MemoImpl, TextBox> {
 public:
-    explicit QtMemo(QtForm& parent);
+    QtMemo(TMemo& memo, QtForm& parent);
 
     void SetFont(const TFont& font) override;
 
+    LineBreakStorage Storage() const noexcept override { return LineBreakStorage::Paragraphs; }
     std::size_t TextLength() const override;
+    std::size_t BreakCount() const override;
     void ReadText(const TextReader& read) const override;
     std::u16string TextEnd(std::size_t count) const override;
     void SetText(std::u16string_view text) override;
     void AppendText(std::u16string_view text) override;
 
-    void SetScrollBars(TScrollStyle scrollBars) override;
-    void SetWordWrap(bool wordWrap) override;
-
-private:
-    void ApplyScrollBars();
-
-    TScrollStyle m_scrollBars = TScrollStyle::ssNone;
-    bool m_wordWrap = true;
+    void SetStyle(const MemoStyle& style) override;
 };
 
 }  // namespace ui::qt

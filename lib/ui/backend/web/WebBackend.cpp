@@ -13,7 +13,9 @@
 //   corner resizes it (reported through ClientResized); the document order follows the core's
 //   tab sequence
 // - raw events reported to the core (core/Input.h): keys before the view's own handlers, clicks
-//   (mouse, Space, assistive technology), focus, the window activated, sizes
+//   (mouse, Space, assistive technology), focus, the window activated, sizes, text the user put
+//   into the text view (typed, pasted, dropped, an input method's), taken as the core answers;
+//   no frame is learnt late (the page draws its own, known before the window is shown)
 // - fonts: the core chooses the face (ChooseFont); the browser's canvas measures kPitchProbe
 // - screen: the viewport (the window centred in it at first show); logical dpi 96, since the
 //   browser's zoom and device pixel ratio scale the page; no show request; resources from the
@@ -454,6 +456,17 @@ Backend& CurrentBackend() {
 
 // ---- the core's entry points, called by the page for DOM events (view/runtime.js)
 
+namespace {
+
+// Text the user put into a text box passes through one buffer: the page writes it there
+// (fpweb_text_buffer), and the core's answer, if any, replaces it.
+std::u16string& EnteredText() {
+    static std::u16string text;
+    return text;
+}
+
+}  // namespace
+
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int fpweb_key(ui::TControl* control, int key, int modifiers) {
@@ -464,6 +477,22 @@ EMSCRIPTEN_KEEPALIVE int fpweb_key(ui::TControl* control, int key, int modifiers
 
 EMSCRIPTEN_KEEPALIVE void fpweb_clicked(ui::TButton* button) {
     ui::ButtonActivated(*button);
+}
+
+EMSCRIPTEN_KEEPALIVE char16_t* fpweb_text_buffer(int length) {
+    EnteredText().resize(static_cast<std::size_t>(std::max(length, 0)));
+    return EnteredText().data();
+}
+
+/// The text of `length` units in the buffer was put into `memo`; returns the length of the
+/// text it takes instead, now in the buffer, or -1 when it takes it as it is.
+EMSCRIPTEN_KEEPALIVE int fpweb_text_entered(ui::TMemo* memo, int length) {
+    std::u16string& text = EnteredText();
+    text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    std::optional<std::u16string> taken = ui::TextEntered(*memo, text);
+    if (!taken) return -1;
+    text = std::move(*taken);
+    return static_cast<int>(text.size());
 }
 
 EMSCRIPTEN_KEEPALIVE void fpweb_focused(ui::TControl* control) {

@@ -1,24 +1,26 @@
-// Win32Backend.cpp: the Win32 backend: factories for the native windows, resources, the event
-// loop with dialog-style keyboard navigation, and the error box.
+// Win32Backend.cpp: the Win32 backend: factories for the native windows, the screen, the start-up
+// show request, resources, the event loop that reports keys to the core, and the error box.
 //
 // What this backend implements (the list a new backend's author works through):
-// - form: top-level window (WS_OVERLAPPEDWINDOW, taskbar button, MAINICON big and small),
-//   caption, background colour (named system colours mapped to COLOR_*, looked up when painting
-//   so they follow the user's scheme), client size, the height of "0" in a font, the core's tab
-//   sequence as z-order (Win32Window.cpp)
+// - form: top-level window (WS_OVERLAPPEDWINDOW, MAINICON big and small), caption, background
+//   colour (named system colours mapped to COLOR_*, looked up when painting so they follow the
+//   user's scheme), client size, the height of "0" in a font, the core's tab sequence as
+//   z-order; as the main window a task bar button (WS_EX_APPWINDOW) and the end of the event
+//   loop when it is destroyed; outer size, move, show in a state (Win32Window.cpp)
 // - controls: properties are only noted until Realize; each window is then made once, with its
-//   final bounds, styles, font and text
-// - button: BUTTON control; a press (mouse, Space, Enter without Shift/Ctrl/Alt while focused)
-//   calls TButton::Click; Escape does nothing
-// - text box: multi-line EDIT (sunken edge, scroll bars, no wrap, Enter inserts a break, Tab
-//   and Shift+Tab leave it, no length limit) and its text primitives (EditBuffer.cpp)
-// - fonts: the core chooses the face (ChooseFont); GDI realises and describes it (Win32Fonts.cpp)
-// - Tab and Shift+Tab between controls; the focus returns to the control that last had it on
-//   every way back to the window (restore, activation, showing again)
-// - the start-up show request (maximised, minimised without activation, else normal) and the
-//   first placement the core computes (FirstShowPosition) on the primary screen
-// - every window procedure runs inside DeliverEvent (the exception barrier)
-// - logical dpi, RCDATA resources, the executable's name, the error box (MessageBoxW)
+//   final bounds, styles, font and text; focus put on a control where its window is active
+// - button: BUTTON control; the platform's presses (mouse, Space) reported as activations
+// - text box: multi-line EDIT (sunken edge, the core's scroll bars and wrap, Enter inserts a
+//   break, no length limit) and its text primitives, CR LF breaks (EditBuffer.cpp)
+// - fonts: the core chooses the face (ChooseFont) and decides fixed pitch from advances that
+//   GDI measures here (Win32Fonts.cpp)
+// - raw events reported to the core (core/Input.h): Enter, Space, Escape and Tab with Shift,
+//   Ctrl and Alt for the focused control (the answer carried out here: handed on, a plain line
+//   break, or dropped with its character), BN_CLICKED, WM_SIZE, a control's WM_SETFOCUS, the
+//   form's WM_ACTIVATE and WM_SETFOCUS on every way back, WM_CLOSE; the window procedures call
+//   only those entry points and nothing that throws
+// - the screen's metrics, the start-up show request (STARTUPINFO), logical dpi, RCDATA
+//   resources, the executable's name, the error box (MessageBoxW) and the error sound
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,76 +30,95 @@
 #include <commctrl.h>  // after windows.h, which it needs
 
 #include "Backend.h"
+#include "Input.h"
 #include "Win32Text.h"
 #include "Win32Window.h"
 #include "ui/Forms.h"
 #include "ui/Layout.h"
-#include "ui/Text.h"
+#include "ui/Win32Backend.h"
 
 namespace ui::win32 {
 namespace {
 
-bool KeyDown(int key) noexcept {
-    return ::GetKeyState(key) < 0;
-}
-
-/// Tab and Enter for the controls of `form`; true when the key was used up here.
-bool HandleNavigationKey(HWND form, const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || (msg.hwnd != form && !::IsChild(form, msg.hwnd))) {
-        return false;
-    }
-    const HWND focus = ::GetFocus();
-    const HWND focusedChild = focus != nullptr && ::IsChild(form, focus) ? focus : nullptr;
-    switch (msg.wParam) {
-        case VK_TAB: {
-            // Own navigation rather than the dialog manager's: it would select the whole text
-            // of the text box it enters (and read all of it to do so).
-            const HWND next =
-                ::GetNextDlgTabItem(form, focusedChild, KeyDown(VK_SHIFT) ? TRUE : FALSE);
-            if (next != nullptr) ::SetFocus(next);
-            return true;
-        }
-        case VK_RETURN: {
-            // A focused push button is pressed by Enter; any other control keeps the key.
-            if (focusedChild == nullptr) return false;
-            const LRESULT code = ::SendMessageW(focusedChild, WM_GETDLGCODE, 0, 0);
-            if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0) return false;
-            if (!KeyDown(VK_SHIFT) && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU)) {
-                ::SendMessageW(form, WM_COMMAND,
-                               MAKEWPARAM(::GetDlgCtrlID(focusedChild), BN_CLICKED),
-                               reinterpret_cast<LPARAM>(focusedChild));
-            }
-            return true;
-        }
+std::optional<Key> KeyOf(WPARAM virtualKey) noexcept {
+    switch (virtualKey) {
+        case VK_RETURN:  // the keypad's Enter too (an extended key of the same code)
+            return Key::Enter;
+        case VK_SPACE:
+            return Key::Space;
+        case VK_ESCAPE:
+            return Key::Escape;
+        case VK_TAB:
+            return Key::Tab;
         default:
-            return false;
+            return std::nullopt;
     }
 }
 
-/// The show request of the process's start-up information: only "maximised" and "minimised
-/// without activation" are kept, every other request opens the window normally.
-int StartupShowCommand() noexcept {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    ::GetStartupInfoW(&startup);
-    if ((startup.dwFlags & STARTF_USESHOWWINDOW) != 0) {
-        if (startup.wShowWindow == SW_SHOWMAXIMIZED) return SW_SHOWMAXIMIZED;
-        if (startup.wShowWindow == SW_SHOWMINNOACTIVE) return SW_SHOWMINNOACTIVE;
-    }
-    return SW_SHOWNORMAL;
+// The modifiers held when the message was taken from the queue.
+KeyModifiers HeldModifiers() noexcept {
+    KeyModifiers held = 0;
+    if (::GetKeyState(VK_SHIFT) < 0) held |= kShift;
+    if (::GetKeyState(VK_CONTROL) < 0) held |= kCtrl;
+    if (::GetKeyState(VK_MENU) < 0) held |= kAlt;
+    return held;
 }
 
-void PlaceForFirstShow(const TForm& form, HWND window) {
-    RECT outer{};
-    ::GetWindowRect(window, &outer);
-    const ScreenArea screen{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
-                            ::GetSystemMetrics(SM_XVIRTUALSCREEN),
-                            ::GetSystemMetrics(SM_YVIRTUALSCREEN)};
-    const std::optional<TPoint> place =
-        FirstShowPosition(form, screen, outer.right - outer.left, outer.bottom - outer.top);
-    if (!place) return;  // where the system put it
-    ::SetWindowPos(window, nullptr, place->X, place->Y, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+// The control of one of the program's forms that `window` is, or nullptr.
+ChildWindow* ControlOf(HWND window) noexcept {
+    Win32Form* form = Win32Form::FromHandle(::GetParent(window));
+    return form != nullptr ? form->FindChild(window) : nullptr;
+}
+
+// A key whose meaning the core decides, pressed in one of the program's controls: reported, and
+// the answer carried out. False when the message is no such key.
+bool DeliverKey(const MSG& msg) noexcept {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    const std::optional<Key> key = KeyOf(msg.wParam);
+    if (!key) return false;
+    ChildWindow* control = ControlOf(msg.hwnd);
+    if (control == nullptr) return false;
+    // The handler the key runs may destroy the control: its window is read first.
+    const HWND window = control->Handle();
+    switch (KeyPressed(control->Control(), *key, HeldModifiers())) {
+        case KeyAnswer::Native:
+            // Past the dialog manager: it would decide these keys itself.
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+            break;
+        case KeyAnswer::LineBreak:
+            // Enter as the control takes it without modifiers: with ES_WANTRETURN, a CR
+            // character breaks the line (Ctrl+Enter would otherwise type LF).
+            if (::IsWindow(window) != FALSE) ::SendMessageW(window, WM_CHAR, VK_RETURN, msg.lParam);
+            break;
+        case KeyAnswer::Consumed:
+            // Not translated: no character of the key follows to the control.
+            break;
+    }
+    return true;
+}
+
+ShowRequest ShowRequestOf(WORD showCommand) noexcept {
+    switch (showCommand) {
+        case SW_HIDE:
+            return ShowRequest::Hidden;
+        case SW_SHOWNORMAL:
+        case SW_SHOW:
+        case SW_RESTORE:
+            return ShowRequest::Normal;
+        case SW_SHOWMAXIMIZED:
+            return ShowRequest::Maximized;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_FORCEMINIMIZE:
+            return ShowRequest::Minimized;
+        case SW_SHOWMINNOACTIVE:
+            return ShowRequest::MinimizedNoActivate;
+        case SW_SHOWDEFAULT:
+            return ShowRequest::None;  // "as the start-up asks": it asks nothing more
+        default:
+            return ShowRequest::Other;  // shown without activation
+    }
 }
 
 class Win32Backend final : public Backend {
@@ -123,22 +144,36 @@ public:
 
     int LogicalDpi() override {
         const HDC screen = ::GetDC(nullptr);
-        const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
-        if (screen != nullptr) ::ReleaseDC(nullptr, screen);
-        return dpi > 0 ? dpi : 96;
+        if (screen == nullptr) return 0;
+        const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, screen);
+        return dpi;
     }
 
-    std::string LoadResource(std::u16string_view name) override {
+    std::optional<ScreenArea> PrimaryScreen() override {
+        const int width = ::GetSystemMetrics(SM_CXSCREEN);
+        const int height = ::GetSystemMetrics(SM_CYSCREEN);
+        if (width <= 0 || height <= 0) return std::nullopt;
+        return ScreenArea{width, height, ::GetSystemMetrics(SM_XVIRTUALSCREEN),
+                          ::GetSystemMetrics(SM_YVIRTUALSCREEN)};
+    }
+
+    ShowRequest StartupShowRequest() override {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        ::GetStartupInfoW(&startup);
+        if ((startup.dwFlags & STARTF_USESHOWWINDOW) == 0) return ShowRequest::None;
+        return ShowRequestOf(startup.wShowWindow);
+    }
+
+    std::optional<std::string> FindResource(std::u16string_view name) override {
+        if (name.empty()) return std::nullopt;
         const std::u16string key(name);
         const HMODULE module = ::GetModuleHandleW(nullptr);
-        const HRSRC info = key.empty() ? nullptr : ::FindResourceW(module, W(key), RT_RCDATA);
+        const HRSRC info = ::FindResourceW(module, W(key), RT_RCDATA);
         const HGLOBAL loaded = info != nullptr ? ::LoadResource(module, info) : nullptr;
         const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
-        if (bytes == nullptr) {
-            throw std::runtime_error("resource \"" + Utf16ToUtf8(name, OnMalformed::Replace) +
-                                     "\" not found in " +
-                                     Utf16ToUtf8(ExecutableName(), OnMalformed::Replace));
-        }
+        if (bytes == nullptr) return std::nullopt;
         return std::string(static_cast<const char*>(bytes), ::SizeofResource(module, info));
     }
 
@@ -161,33 +196,7 @@ public:
         return FromW(slash == std::wstring::npos ? path : path.substr(slash + 1));
     }
 
-    void Run(TForm& mainForm, bool mainFormOnTaskBar) override {
-        auto& window = static_cast<Win32Form&>(mainForm.Impl());
-        const HWND handle = window.Handle();
-        if (handle == nullptr) {
-            // Nothing could be shown: a failed start, never an empty success.
-            throw std::runtime_error("the main window has no native window to show");
-        }
-        window.SetMain(true);
-        m_mainWindow = handle;
-        if (mainFormOnTaskBar) {
-            ::SetWindowLongPtrW(handle, GWL_EXSTYLE,
-                                ::GetWindowLongPtrW(handle, GWL_EXSTYLE) | WS_EX_APPWINDOW);
-        }
-        PlaceForFirstShow(mainForm, handle);
-        if (TControl* first = mainForm.FirstInTabOrder()) first->SetFocus();
-
-        // Wine never applies the start-up request itself; Windows may apply it to the first
-        // showing in its own way. Either way the window ends up as asked here.
-        const int show = StartupShowCommand();
-        ::ShowWindow(handle, show);
-        if ((::IsZoomed(handle) != FALSE) != (show == SW_SHOWMAXIMIZED) ||
-            (::IsIconic(handle) != FALSE) != (show == SW_SHOWMINNOACTIVE)) {
-            ::ShowWindow(handle, show);
-        }
-        ::UpdateWindow(handle);
-        if (show != SW_SHOWMINNOACTIVE) window.RestoreFocus();
-
+    LoopEnd RunLoop(TForm& /*mainForm*/) override {
         MSG msg{};
         for (;;) {
             const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
@@ -196,37 +205,48 @@ public:
                 throw std::runtime_error("the event loop failed (error " +
                                          std::to_string(::GetLastError()) + ")");
             }
-            const HWND form = window.Handle();
-            if (form != nullptr &&
-                (HandleNavigationKey(form, msg) || ::IsDialogMessageW(form, &msg) != FALSE)) {
-                continue;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
+            HandleMessage(msg);
         }
-        m_mainWindow = nullptr;
+        return LoopEnd::Closed;
     }
 
-    void ShowError(std::u16string_view title, std::u16string_view message) noexcept override {
-        try {
-            const std::u16string caption(title);
-            const std::u16string text(message);
-            const HWND owner = m_mainWindow != nullptr && ::IsWindowVisible(m_mainWindow) != FALSE
-                                   ? m_mainWindow
-                                   : nullptr;
-            // Without a window to be modal to, the box is modal to the whole program.
-            const UINT modality = owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL;
-            ::MessageBoxW(owner, W(text), W(caption), MB_ICONERROR | MB_OK | modality);
-        } catch (...) {
-            ::MessageBeep(MB_ICONERROR);  // no memory left for the texts
+    void ShowMessageBox(FormImpl* owner, std::u16string_view title,
+                        std::u16string_view message) override {
+        const std::u16string caption(title);
+        const std::u16string text(message);
+        const HWND window = owner != nullptr ? static_cast<Win32Form*>(owner)->Handle() : nullptr;
+        // Without a window to be modal to, the box is modal to the whole program.
+        const UINT modality = window != nullptr ? MB_APPLMODAL : MB_TASKMODAL;
+        if (::MessageBoxW(window, W(text), W(caption), MB_ICONERROR | MB_OK | modality) == 0) {
+            throw std::runtime_error("cannot show a message box (error " +
+                                     std::to_string(::GetLastError()) + ")");
         }
     }
 
-private:
-    HWND m_mainWindow = nullptr;
+    void Beep() noexcept override { ::MessageBeep(MB_ICONERROR); }
 };
 
 }  // namespace
+
+void HandleMessage(const MSG& msg) noexcept {
+    if (DeliverKey(msg)) return;
+    // The dialog manager's own keys (arrows, mnemonics) in the form the message is for.
+    const Win32Form* form = Win32Form::FromHandle(::GetAncestor(msg.hwnd, GA_ROOT));
+    MSG dialogMessage = msg;  // the dialog manager takes it by a pointer to non-const
+    if (form != nullptr && ::IsDialogMessageW(form->Handle(), &dialogMessage) != FALSE) return;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+}
+
+HWND WindowOf(const TForm& form) noexcept {
+    return static_cast<const Win32Form&>(form.Impl()).Handle();
+}
+
+HWND WindowOf(const TControl& control) noexcept {
+    const auto* child = dynamic_cast<const ChildWindow*>(&control.Impl());
+    return child != nullptr ? child->Handle() : nullptr;
+}
+
 }  // namespace ui::win32
 
 ui::Backend& ui::CurrentBackend() {

@@ -1,4 +1,4 @@
-// Win32Fonts.cpp: font realization with a checked fixed-pitch stand-in, colour lookup and
+// Win32Fonts.cpp: fonts realised and measured for the core's face choice, colour lookup and
 // colour brushes.
 #include "Win32Fonts.h"
 
@@ -13,6 +13,7 @@
 #include "FontChoice.h"
 #include "Win32Text.h"
 #include "ui/Text.h"
+#include "ui/Win32Backend.h"
 
 namespace ui::win32 {
 namespace {
@@ -97,8 +98,6 @@ FontFacts DescribeFont(HFONT font) {
     }
     TEXTMETRICW metrics{};
     if (::GetTextMetricsW(screen.Get(), &metrics) != 0) {
-        // The bit's name is misleading: set means variable pitch.
-        facts.FixedPitch = (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
         facts.Charset = metrics.tmCharSet;
     }
     SIZE zero{};
@@ -109,6 +108,29 @@ FontFacts DescribeFont(HFONT font) {
     return facts;
 }
 
+std::vector<double> MeasureAdvances(HFONT font, std::u16string_view characters) {
+    ScreenDc screen;
+    std::vector<double> advances;
+    if (screen.Get() == nullptr) return advances;
+    const HGDIOBJ previous = ::SelectObject(screen.Get(), font);
+    advances.reserve(characters.size());
+    for (const char16_t c : characters) {
+        const auto unit = static_cast<UINT>(c);
+        ABCFLOAT abc{};
+        SIZE extent{};
+        if (::GetCharABCWidthsFloatW(screen.Get(), unit, unit, &abc) != 0) {
+            advances.push_back(static_cast<double>(abc.abcfA) + abc.abcfB + abc.abcfC);
+        } else {
+            // Where the font gives no ABC widths, the width the text takes.
+            const auto wide = static_cast<wchar_t>(c);
+            const bool measured = ::GetTextExtentPoint32W(screen.Get(), &wide, 1, &extent) != 0;
+            advances.push_back(measured ? extent.cx : 0.0);
+        }
+    }
+    ::SelectObject(screen.Get(), previous);
+    return advances;
+}
+
 namespace {
 
 // Realises each request and keeps what it made, so the chosen font is not made twice.
@@ -117,12 +139,17 @@ public:
     explicit GdiFontMatcher(const TFont& font) : m_font(font) {}
 
     FontMatch Match(const FontRequest& request) override {
-        FontHandle realized = Realize(LogFontFor(m_font, request));
+        const LOGFONTW logFont = LogFontFor(m_font, request);
+        FontHandle realized = Realize(logFont);
         const FontFacts facts = DescribeFont(realized.get());
         m_made.push_back({request, std::move(realized)});
+        // The advances at the probe's size, where the core compares them; fixed pitch is its.
+        LOGFONTW probe = logFont;
+        probe.lfHeight = -kPitchProbePixels;
+        const FontHandle probeFont = Realize(probe);
         const bool covers = request.Charset != TFontCharset::Default &&
                             facts.Charset == GdiCharset(request.Charset);
-        return FontMatch{facts.Face, facts.FixedPitch, covers};
+        return FontMatch{facts.Face, MeasureAdvances(probeFont.get(), kPitchProbe), covers};
     }
 
     FontHandle Take(const FontRequest& request) {
@@ -138,6 +165,11 @@ private:
 };
 
 }  // namespace
+
+FontMatch MatchFont(const TFont& font, const FontRequest& request) {
+    GdiFontMatcher matcher(font);
+    return matcher.Match(request);
+}
 
 FontHandle CreateUiFont(const TFont& font) {
     if (font.Name.size() >= LF_FACESIZE) {

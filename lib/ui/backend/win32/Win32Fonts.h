@@ -3,7 +3,9 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include <windows.h>
 
@@ -21,19 +23,21 @@ using BrushHandle = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDele
 /// What GDI made of a font request.
 struct FontFacts {
     std::u16string Face;
-    bool FixedPitch = false;
     int Charset = 0;
     int ZeroHeight = 0;  ///< height of "0" in pixels
 };
 
-/// A GDI font for `font` (height already in pixels). When the face is one of the well-known
-/// fixed-pitch faces and is not installed, a fixed-pitch stand-in is chosen and checked, a
-/// Japanese-capable gothic before Latin-only ones, so that columns of text still line up.
-/// Throws std::invalid_argument when the face name cannot be a GDI face name.
+/// A GDI font for `font` (height already in pixels), of the face the core chooses (ChooseFont:
+/// a fixed-pitch stand-in where a fixed-pitch face is missing). Throws std::invalid_argument
+/// when the face name cannot be a GDI face name.
 FontHandle CreateUiFont(const TFont& font);
 
-/// Face, pitch, charset and the height of "0" of a realized font, measured on the screen.
+/// Face, charset and the height of "0" of a realized font, measured on the screen.
 FontFacts DescribeFont(HFONT font);
+
+/// The advance of each character of `characters` in a realized font, in pixels, measured on the
+/// screen; empty when the screen cannot be measured on.
+std::vector<double> MeasureAdvances(HFONT font, std::u16string_view characters);
 
 /// The RGB value of a colour now; system colours are looked up in the system's colour table.
 /// Ask when painting: the user may switch the colour scheme at any time.

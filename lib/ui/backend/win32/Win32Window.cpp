@@ -7,7 +7,7 @@
 
 #include <commctrl.h>
 
-#include "Events.h"
+#include "Input.h"
 #include "Win32Text.h"
 #include "ui/Forms.h"
 
@@ -49,22 +49,21 @@ void RegisterFormClass(WNDPROC procedure) {
     if (!registered) throw CreationError("the form window class");
 }
 
-// Every child control window is subclassed: WM_NCDESTROY releases its handle, and the control
-// may look at its messages first. Exceptions stop here.
+// Every child control window is subclassed: WM_NCDESTROY releases its handle, the core learns
+// where the focus went, and the control may look at its messages first. Nothing here throws.
 LRESULT CALLBACK ChildProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                UINT_PTR /*id*/, DWORD_PTR data) {
+                                UINT_PTR /*id*/, DWORD_PTR data) noexcept {
     auto* child = reinterpret_cast<ChildWindow*>(data);
-    if (message == WM_SETFOCUS) child->Form().ChildFocused(hwnd);
     if (message == WM_NCDESTROY) {
         ::RemoveWindowSubclass(hwnd, ChildProcedure, kChildSubclass);
         child->Released();
         return ::DefSubclassProc(hwnd, message, wParam, lParam);
     }
-    LRESULT result = 0;
-    bool handled = true;  // an escaped exception counts as handled: the message is dropped
-    DeliverEvent(child->Form().Core().Application(),
-                 [&] { handled = child->Filter(message, wParam, lParam, result); });
-    return handled ? result : ::DefSubclassProc(hwnd, message, wParam, lParam);
+    // Noted at once, whichever way the focus came: leaving the window does not always say so
+    // first (minimising sends no deactivation).
+    if (message == WM_SETFOCUS) FocusEntered(child->Control());
+    child->Filter(message);
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -88,6 +87,14 @@ Win32Form::~Win32Form() {
     m_handle.reset();
 }
 
+Win32Form* Win32Form::FromHandle(HWND window) noexcept {
+    if (window == nullptr ||
+        ::GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&Procedure)) {
+        return nullptr;
+    }
+    return reinterpret_cast<Win32Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 LRESULT CALLBACK Win32Form::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -102,18 +109,17 @@ LRESULT CALLBACK Win32Form::Procedure(HWND hwnd, UINT message, WPARAM wParam, LP
         static_cast<void>(self->m_handle.release());
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    LRESULT result = 0;
-    DeliverEvent(self->m_form.Application(),
-                 [&] { result = self->OnMessage(hwnd, message, wParam, lParam); });
-    return result;
+    return self->OnMessage(hwnd, message, wParam, lParam);
 }
 
-LRESULT Win32Form::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// Events go to the core's entry points, which run the exception barrier themselves; the rest
+// (painting, colours) calls nothing that throws.
+LRESULT Win32Form::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     const bool live = m_created && !m_closing;
     switch (message) {
         case WM_SIZE:
             if (live && wParam != SIZE_MINIMIZED) {
-                m_form.ClientResized(LOWORD(lParam), HIWORD(lParam));
+                ClientResized(m_form, LOWORD(lParam), HIWORD(lParam));
             }
             return 0;
         case WM_COMMAND:
@@ -153,15 +159,18 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {  // not minimised
-                RestoreFocus();
+                if (live) FormActivated(m_form);
                 return 0;
             }
             break;
         case WM_SETFOCUS:
             // Every way back (restore, activation, a caption click, showing again) ends here
-            // or above: the control that last had the focus gets it again.
-            RestoreFocus();
+            // or above: the core puts the focus back on the control that had it last.
+            if (live) FormActivated(m_form);
             return 0;
+        case WM_CLOSE:
+            if (live && !CloseRequested(m_form)) return 0;
+            break;
         case WM_DESTROY:
             if (m_main) ::PostQuitMessage(0);
             return 0;
@@ -218,11 +227,47 @@ void Win32Form::SetClientSize(int width, int height) {
     }
 }
 
-int Win32Form::ZeroHeight(const TFont& font) {
+int Win32Form::MeasureZeroHeight(const TFont& font) {
     const FontHandle realized = CreateUiFont(font);
-    const int height = DescribeFont(realized.get()).ZeroHeight;
-    if (height <= 0) throw std::runtime_error("cannot measure the height of \"0\" in a font");
-    return height;
+    return DescribeFont(realized.get()).ZeroHeight;
+}
+
+void Win32Form::SetMain(bool onTaskBar) {
+    m_main = true;
+    if (onTaskBar) {
+        ::SetWindowLongPtrW(Handle(), GWL_EXSTYLE,
+                            ::GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_APPWINDOW);
+    }
+}
+
+TSize Win32Form::OuterSize() const {
+    RECT outer{};
+    ::GetWindowRect(Handle(), &outer);
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void Win32Form::Move(TPoint position) {
+    ::SetWindowPos(Handle(), nullptr, position.X, position.Y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Form::Show(ShowState state) {
+    const HWND handle = Handle();
+    const int show = state == ShowState::Maximized             ? SW_SHOWMAXIMIZED
+                     : state == ShowState::MinimizedNoActivate ? SW_SHOWMINNOACTIVE
+                                                               : SW_SHOWNORMAL;
+    // Wine never applies the start-up request itself; Windows may apply it to the first showing
+    // in its own way. Either way the window ends up as asked here.
+    ::ShowWindow(handle, show);
+    if ((::IsZoomed(handle) != FALSE) != (show == SW_SHOWMAXIMIZED) ||
+        (::IsIconic(handle) != FALSE) != (show == SW_SHOWMINNOACTIVE)) {
+        ::ShowWindow(handle, show);
+    }
+    ::UpdateWindow(handle);
+}
+
+bool Win32Form::Visible() const noexcept {
+    return Handle() != nullptr && ::IsWindowVisible(Handle()) != FALSE;
 }
 
 void Win32Form::Register(ChildWindow& child) {
@@ -232,7 +277,6 @@ void Win32Form::Register(ChildWindow& child) {
 void Win32Form::Unregister(ChildWindow& child) noexcept {
     std::erase(m_children, &child);
     std::erase(m_tabSequence, &child);
-    if (m_focusTarget == child.Handle()) m_focusTarget = nullptr;
 }
 
 ChildWindow* Win32Form::FindChild(HWND handle) const noexcept {
@@ -266,23 +310,11 @@ void Win32Form::ArrangeTabOrder() {
 }
 
 void Win32Form::FocusChild(HWND child) {
-    m_focusTarget = child;
     const HWND handle = Handle();
-    if (handle != nullptr && ::IsWindowVisible(handle) && !::IsIconic(handle) &&
+    if (child != nullptr && handle != nullptr && ::IsWindowVisible(handle) && !::IsIconic(handle) &&
         ::GetActiveWindow() == handle) {
         ::SetFocus(child);
     }
-}
-
-void Win32Form::RestoreFocus() {
-    const HWND handle = Handle();
-    if (handle == nullptr || ::IsIconic(handle)) return;
-    HWND target = m_focusTarget;
-    if (target == nullptr || !::IsChild(handle, target) || !::IsWindowVisible(target) ||
-        !::IsWindowEnabled(target)) {
-        target = ::GetNextDlgTabItem(handle, nullptr, FALSE);
-    }
-    if (target != nullptr) ::SetFocus(target);
 }
 
 // ---- Win32Child ----
@@ -363,13 +395,13 @@ void Win32Button::Realize() {
                   m_caption);
 }
 
-void Win32Button::Notify(WORD code) {
-    if (code == BN_CLICKED) m_button.Click();
+void Win32Button::Notify(WORD code) noexcept {
+    if (code == BN_CLICKED) ButtonActivated(m_button);
 }
 
 // ---- Win32Memo ----
 
-Win32Memo::Win32Memo(TMemo& /*memo*/, Win32Form& parent) : Win32Child(parent) {
+Win32Memo::Win32Memo(TMemo& memo, Win32Form& parent) : Win32Child(parent), m_memo(memo) {
     m_id = parent.ReserveId();
     parent.Register(*this);
 }
@@ -387,16 +419,11 @@ Win32Memo::~Win32Memo() {
 }
 
 DWORD Win32Memo::Style() const noexcept {
-    const bool vertical =
-        m_scrollBars == TScrollStyle::ssVertical || m_scrollBars == TScrollStyle::ssBoth;
-    // A wrapped text never needs sideways scrolling.
-    const bool horizontal = !m_wordWrap && (m_scrollBars == TScrollStyle::ssHorizontal ||
-                                            m_scrollBars == TScrollStyle::ssBoth);
     DWORD style =
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
-    if (!m_wordWrap) style |= ES_AUTOHSCROLL;
-    if (vertical) style |= WS_VSCROLL;
-    if (horizontal) style |= WS_HSCROLL;
+    if (!m_style.WordWrap) style |= ES_AUTOHSCROLL;
+    if (m_style.VerticalScrollBar) style |= WS_VSCROLL;
+    if (m_style.HorizontalScrollBar) style |= WS_HSCROLL;
     return style;
 }
 
@@ -423,13 +450,8 @@ void Win32Memo::Recreate() {
     if (hadFocus) ::SetFocus(Handle());
 }
 
-void Win32Memo::SetScrollBars(TScrollStyle scrollBars) {
-    m_scrollBars = scrollBars;
-    if (m_realized) Recreate();
-}
-
-void Win32Memo::SetWordWrap(bool wordWrap) {
-    m_wordWrap = wordWrap;
+void Win32Memo::SetStyle(const MemoStyle& style) {
+    m_style = style;
     if (m_realized) Recreate();
 }
 
@@ -450,21 +472,8 @@ HBRUSH Win32Memo::PrepareColors(HDC dc) const noexcept {
     return m_background.Get();
 }
 
-bool Win32Memo::Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (message == WM_DESTROY) {
-        m_text.ReleaseBuffer();
-        return false;
-    }
-    if (message != WM_GETDLGCODE) return false;
-    // A multi-line edit asks for every key. Enter stays with it (a new line); Tab leaves it for
-    // the next control, and Escape goes to the form (which ignores it) rather than closing it.
-    result = ::DefSubclassProc(Handle(), message, wParam, lParam);
-    const auto* key = reinterpret_cast<const MSG*>(lParam);
-    if (key != nullptr && (key->message == WM_KEYDOWN || key->message == WM_CHAR) &&
-        (key->wParam == VK_TAB || key->wParam == VK_ESCAPE)) {
-        result &= ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTALLKEYS);
-    }
-    return true;
+void Win32Memo::Filter(UINT message) noexcept {
+    if (message == WM_DESTROY) m_text.ReleaseBuffer();
 }
 
 }  // namespace ui::win32

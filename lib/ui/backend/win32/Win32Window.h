@@ -34,10 +34,12 @@ public:
     virtual ~ChildWindow() = default;
 
     virtual HWND Handle() const noexcept = 0;
+    /// The core's control behind this window.
+    virtual TControl& Control() const noexcept = 0;
     /// A WM_COMMAND notification sent by this child to the form.
-    virtual void Notify(WORD code) = 0;
-    /// A message for the child, before the control's own procedure; true when handled.
-    virtual bool Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
+    virtual void Notify(WORD code) noexcept = 0;
+    /// A message for the child, before the control's own procedure.
+    virtual void Filter(UINT message) noexcept = 0;
     /// The system has destroyed the window.
     virtual void Released() noexcept = 0;
     virtual Win32Form& Form() const noexcept = 0;
@@ -52,51 +54,52 @@ public:
     explicit Win32Form(TForm& form);
     ~Win32Form() override;
 
+    /// The form whose window is `window`, or nullptr when it is none of the program's forms.
+    static Win32Form* FromHandle(HWND window) noexcept;
+
     HWND Handle() const noexcept { return m_handle.get(); }
-    TForm& Core() const noexcept { return m_form; }
-    /// The window whose destruction ends the event loop.
-    void SetMain(bool main) noexcept { m_main = main; }
 
     void SetBounds(const TRect& bounds) override;
     void SetFont(const TFont& font) override;
-    void SetTabOrder(int /*order*/) override {}
     void SetFocus() override;
     bool Focused() const override;
     void SetCaption(std::u16string_view caption) override;
     void SetColor(TColor color) override;
     void SetClientSize(int width, int height) override;
-    int ZeroHeight(const TFont& font) override;
+    int MeasureZeroHeight(const TFont& font) override;
     void SetTabSequence(std::span<ControlImpl* const> sequence) override;
     /// The controls' windows exist now: put them in tab order.
     void Realize() override { ArrangeTabOrder(); }
+
+    bool CanShow() const noexcept override { return Handle() != nullptr; }
+    void SetMain(bool onTaskBar) override;
+    TSize OuterSize() const override;
+    void Move(TPoint position) override;
+    void Show(ShowState state) override;
+    bool Visible() const noexcept override;
 
     /// A control id for a new child window, clear of the ids the dialog manager sends.
     int ReserveId() noexcept { return m_nextId++; }
     /// Child windows register for command routing and tab order.
     void Register(ChildWindow& child);
     void Unregister(ChildWindow& child) noexcept;
-    /// Puts the children's windows in z-order by the tab sequence: tab navigation follows
-    /// z-order. Again after a child's window was made anew.
+    /// Puts the children's windows in z-order by the tab sequence, which the dialog manager's
+    /// own keys (arrows) and accessibility follow. Again after a child's window was made anew.
     void ArrangeTabOrder();
-    /// Gives `child` the focus now, or when the window is next activated.
+    /// Gives `child` the focus now where the window is active; otherwise the core gives it
+    /// again when the window is activated (ui::FormActivated).
     void FocusChild(HWND child);
-    /// Puts the focus on the child that last had it (first in tab order at the start).
-    void RestoreFocus();
-    /// A child got the focus, whichever way. Noted at once: leaving the window does not always
-    /// say so first (minimising sends no deactivation).
-    void ChildFocused(HWND child) noexcept { m_focusTarget = child; }
     /// The child window registered under `handle`, or nullptr.
     ChildWindow* FindChild(HWND handle) const noexcept;
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
     TForm& m_form;
     ColorBrush m_background{clBtnFace};
     std::vector<ChildWindow*> m_children;
     std::vector<ChildWindow*> m_tabSequence;
-    HWND m_focusTarget = nullptr;
     int m_nextId = 100;  // IDOK and IDCANCEL come from the dialog manager, not from a child
     bool m_main = false;
     bool m_created = false;  // no calls into the core before CreateWindowExW returned
@@ -113,11 +116,10 @@ public:
     HWND Handle() const noexcept override { return m_handle.get(); }
     Win32Form& Form() const noexcept override { return m_parent; }
     void Released() noexcept override { static_cast<void>(m_handle.release()); }
-    bool Filter(UINT, WPARAM, LPARAM, LRESULT&) override { return false; }
+    void Filter(UINT /*message*/) noexcept override {}
 
     void SetBounds(const TRect& bounds) override;
     void SetFont(const TFont& font) override;
-    void SetTabOrder(int /*order*/) override {}  // the form applies the core's tab sequence
     void SetFocus() override { m_parent.FocusChild(Handle()); }
     bool Focused() const override { return Handle() != nullptr && ::GetFocus() == Handle(); }
 
@@ -144,9 +146,10 @@ class Win32Button final : public Win32Child<ButtonImpl> {
 public:
     Win32Button(TButton& button, Win32Form& parent);
     ~Win32Button() override;
+    TControl& Control() const noexcept override { return m_button; }
     void SetCaption(std::u16string_view caption) override;
     void Realize() override;
-    void Notify(WORD code) override;
+    void Notify(WORD code) noexcept override;
 
 private:
     TButton& m_button;
@@ -157,17 +160,18 @@ class Win32Memo final : public Win32Child<MemoImpl> {
 public:
     Win32Memo(TMemo& memo, Win32Form& parent);
     ~Win32Memo() override;
+    TControl& Control() const noexcept override { return m_memo; }
+    LineBreakStorage Storage() const noexcept override { return LineBreakStorage::CrLf; }
     std::size_t TextLength() const override { return m_text.Length(); }
     void ReadText(const TextReader& read) const override { m_text.Read(read); }
     std::u16string TextEnd(std::size_t count) const override { return m_text.End(count); }
     void SetText(std::u16string_view text) override { m_text.Set(text); }
     void AppendText(std::u16string_view text) override { m_text.Append(text); }
-    void SetScrollBars(TScrollStyle scrollBars) override;
-    void SetWordWrap(bool wordWrap) override;
+    void SetStyle(const MemoStyle& style) override;
     void SetFont(const TFont& font) override;
     void Realize() override;
-    void Notify(WORD /*code*/) override {}
-    bool Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void Notify(WORD /*code*/) noexcept override {}
+    void Filter(UINT message) noexcept override;
     void Released() noexcept override;
     HBRUSH PrepareColors(HDC dc) const noexcept override;
 
@@ -177,8 +181,8 @@ private:
     /// Edit controls take scroll and wrap styles only when created: make the window anew.
     void Recreate();
 
-    TScrollStyle m_scrollBars = TScrollStyle::ssNone;
-    bool m_wordWrap = true;
+    TMemo& m_memo;
+    MemoStyle m_style;
     TColor m_textColor = clWindowText;  // resolved when painting
     ColorBrush m_background{clWindow};
     EditBuffer m_text;

@@ -76,6 +76,11 @@ public:
     /// first time only (later showings keep their place), the focus on RememberedFocus, in
     /// `state`. Throws when the platform has no window to show.
     void ShowAsMain(bool onTaskBar, ShowState state);
+    /// The window's frame became known after it was shown (a window manager frames a window
+    /// only once it is mapped; ui::FrameKnown reports it): a window placed at its first showing
+    /// is placed again by the same rule with the outer size it has now, once, before the user
+    /// can have moved it.
+    void FrameKnown();
 
     /// Called before the stored properties are read: until Loaded, controls get no native
     /// object, so each is created once with every property in place.
@@ -101,6 +106,9 @@ private:
     void RealizeControls();
     // Hands the backend the new TabSequence.
     void TabOrderChanged();
+    // Moves the window where FirstShowPosition puts it with its outer size now; false when
+    // that leaves it where the system puts it (or there is no screen).
+    bool PlaceAsFirstShown();
 
     TApplication& m_application;
     // Declared before m_controls: members die in reverse order, so children go first.
@@ -120,8 +128,9 @@ private:
     bool m_oldCreateOrder = false;
     bool m_loading = false;
     bool m_loaded = false;
-    bool m_placed = false;          // first placement done: later showings keep the place
-    TControl* m_focused = nullptr;  // observes one of m_controls
+    bool m_placed = false;             // first placement done: later showings keep the place
+    bool m_placedBeforeFrame = false;  // placed at first show, its frame not yet known then
+    TControl* m_focused = nullptr;     // observes one of m_controls
 };
 
 /// The application object: owns the forms, runs the event loop, shows escaped exceptions.

@@ -91,6 +91,14 @@ function reportKey(object, event, lineBreak) {
   return true;
 }
 
+// The core's answer to text the user put into a text box: the text to take instead, or null.
+function textEntered(cookie, s) {
+  const pointer = module._fpweb_text_buffer(s.length);
+  store(s, pointer);
+  const length = module._fpweb_text_entered(cookie, s.length);
+  return length < 0 ? null : text(module._fpweb_text_buffer(length), length);
+}
+
 function add(object) {
   const id = nextId++;
   objects.set(id, object);
@@ -248,6 +256,9 @@ class Memo {
         keymap.of([...defaultKeymap, ...historyKeymap]),
         this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
         EditorView.contentAttributes.of(() => ({ "aria-label": this.name })),
+        // Text the user puts in (typed, pasted, dropped, from an input method) goes to the core,
+        // which may answer the text the box takes in its place.
+        EditorState.transactionFilter.of((tr) => this.entered(tr)),
         EditorView.updateListener.of((update) => {
           if (update.docChanged && update.state.doc.lines > 1000) prepareLeaves(update.state.doc);
         }),
@@ -256,6 +267,28 @@ class Memo {
   }
   get focusTarget() { return this.view.contentDOM; }
   get doc() { return this.view.state.doc; }
+  entered(tr) {
+    if (!tr.docChanged ||
+        !(tr.isUserEvent("input") || tr.isUserEvent("paste") || tr.isUserEvent("drop"))) {
+      return tr;
+    }
+    const changes = [];
+    let replaced = false;
+    tr.changes.iterChanges((from, to, _fromB, _toB, inserted) => {
+      const s = inserted.toString();
+      const taken = s === "" ? null : textEntered(this.cookie, s);
+      if (taken !== null) replaced = true;
+      changes.push({ from, to, insert: taken ?? s });
+    });
+    if (!replaced) return tr;
+    // The core's answer keeps the text's length in a box of LF breaks: the selection stands.
+    return {
+      changes,
+      selection: tr.selection,
+      scrollIntoView: tr.scrollIntoView,
+      userEvent: tr.annotation(Transaction.userEvent),
+    };
+  }
   // Copies at most `capacity` units of the text from `from` into the program's memory at
   // `pointer` (room for 3 bytes a unit), as UTF-8 where it can, else as UTF-16 (a surrogate
   // unpaired would not survive UTF-8). info[0]: 1 for UTF-8, 0 for UTF-16; info[1]: the bytes

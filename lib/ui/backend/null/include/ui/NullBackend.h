@@ -92,6 +92,9 @@ void Type(TForm& form, std::u16string_view text);
 void Undo(TForm& form);
 /// The user resizing the client area of `form` to `width` x `height`.
 void Resize(TForm& form, int width, int height);
+/// A window manager framing the shown window of `form` after it was mapped: the frame of every
+/// window becomes `frame` (SetFrame), and the core is told it is known.
+void FrameWindow(TForm& form, TSize frame);
 /// The window becoming active again (restored, clicked), after focus went elsewhere.
 void Activate(TForm& form);
 /// The control holding the focus in `form`, as the platform has it; nullptr when none.

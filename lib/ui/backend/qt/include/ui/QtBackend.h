@@ -1,9 +1,6 @@
-// QtBackend.h: the hooks of the Qt backend for tests and tools: where the error box goes, and
-// the native widgets behind the layer's controls.
+// QtBackend.h: the hooks of the Qt backend for tests and tools: the native widgets behind the
+// layer's controls.
 #pragma once
-
-#include <functional>
-#include <string_view>
 
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -11,12 +8,6 @@
 class QWidget;
 
 namespace ui::qt {
-
-/// Receives what the error box would show.
-using ErrorSink = std::function<void(std::u16string_view title, std::u16string_view message)>;
-/// Sends the error boxes to `sink` instead of showing them (tests must not block on a modal
-/// box); an empty sink shows them again.
-void SetErrorSink(ErrorSink sink);
 
 /// The widget behind a control of this backend; throws std::logic_error for any other.
 QWidget& WidgetOf(const TControl& control);

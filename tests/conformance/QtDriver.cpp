@@ -1,0 +1,252 @@
+// QtDriver.cpp: the conformance driver of the Qt backend, on Qt's offscreen platform: keys,
+// typing and clicks go in as window-system events (Qt Test, through the window), the focus
+// through Qt's own focus request, and results are read from the widgets, the document and the
+// real message boxes.
+#include <QApplication>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QWidget>
+#include <QWindow>
+
+#include <memory>
+
+#include "Driver.h"
+#include "MessageBoxReader.h"
+#include "QtFonts.h"
+#include "ui/QtBackend.h"
+
+namespace conformance {
+namespace {
+
+// How long the platform may take to activate a window, in milliseconds.
+constexpr int kActivationTimeout = 5000;
+
+std::u16string FromQ(const QString& text) {
+    return text.toStdU16String();
+}
+
+QPlainTextEdit& EditOf(const ui::TMemo& memo) {
+    return *qobject_cast<QPlainTextEdit*>(&ui::qt::WidgetOf(memo));
+}
+
+class QtDriver final : public Driver {
+public:
+    QtDriver() {
+        ui::CurrentBackend().Initialize();  // the application object, as the program makes it
+        m_boxes = std::make_unique<qttest::MessageBoxReader>();
+    }
+
+    const char* Name() const override { return "Qt"; }
+
+    void Show(ui::TForm& form) override {
+        form.ShowAsMain(true, ui::ShowState::Normal);
+        m_form = &form;
+        QWidget& window = ui::qt::WindowOf(form);
+        static_cast<void>(QTest::qWaitForWindowActive(&window, kActivationTimeout));
+        Settle();
+    }
+
+    void Settle() override {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void Focus(ui::TControl& control) override {
+        // What an assistive technology's focus action or a click asks of Qt.
+        ui::qt::WidgetOf(control).setFocus(Qt::MouseFocusReason);
+        Settle();
+    }
+
+    void Key(ui::Key key, ui::KeyModifiers modifiers) override {
+        Qt::KeyboardModifiers held;
+        if ((modifiers & ui::kShift) != 0) held |= Qt::ShiftModifier;
+        if ((modifiers & ui::kCtrl) != 0) held |= Qt::ControlModifier;
+        if ((modifiers & ui::kAlt) != 0) held |= Qt::AltModifier;
+        Qt::Key code = Qt::Key_unknown;
+        switch (key) {
+            case ui::Key::Enter:
+                code = Qt::Key_Return;
+                break;
+            case ui::Key::Space:
+                code = Qt::Key_Space;
+                break;
+            case ui::Key::Escape:
+                code = Qt::Key_Escape;
+                break;
+            case ui::Key::Tab:
+                // X11 delivers Shift+Tab as Backtab, with Shift still held.
+                code = (modifiers & ui::kShift) != 0 ? Qt::Key_Backtab : Qt::Key_Tab;
+                break;
+            case ui::Key::Other:
+                return;
+        }
+        QTest::keyClick(Window(), code, held);
+        Settle();
+    }
+
+    void Type(std::u16string_view text) override {
+        for (const char16_t c : text) {
+            if (c < 0x80) {
+                QTest::keyClick(Window(), static_cast<char>(c));  // key code and text, as typed
+            } else if (QWidget* focused = QApplication::focusWidget()) {
+                QTest::keyClicks(focused, QString(QChar(c)));  // no key of its own to press
+            }
+        }
+        Settle();
+    }
+
+    void Undo() override {
+        QTest::keySequence(Window(), QKeySequence::Undo);
+        Settle();
+    }
+
+    void Click(ui::TButton& button) override {
+        QWidget& widget = ui::qt::WidgetOf(button);
+        QWidget* window = widget.window();
+        const QPoint centre = widget.mapTo(window, widget.rect().center());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+        Settle();
+    }
+
+    void ResizeClient(ui::TForm& form, int width, int height) override {
+        QWidget& window = ui::qt::WindowOf(form);
+        window.resize(width, height);
+        Settle();
+    }
+
+    void LeaveAndReturn(ui::TForm& form) override {
+        QWidget& window = ui::qt::WindowOf(form);
+        {
+            // Another program's window takes the focus, and goes (a window still shown at exit
+            // would outlive Qt's own data).
+            QWidget elsewhere;
+            elsewhere.setWindowTitle(QStringLiteral("another program"));
+            elsewhere.resize(200, 100);
+            elsewhere.show();
+            elsewhere.activateWindow();
+            static_cast<void>(QTest::qWaitForWindowActive(&elsewhere, kActivationTimeout));
+            window.activateWindow();
+            static_cast<void>(QTest::qWaitForWindowActive(&window, kActivationTimeout));
+        }
+        Settle();
+    }
+
+    void MoveBy(ui::TForm& form, int dx, int dy) override {
+        QWidget& window = ui::qt::WindowOf(form);
+        window.move(window.pos() + QPoint(dx, dy));
+        Settle();
+    }
+
+    void Hide(ui::TForm& form) override {
+        ui::qt::WindowOf(form).hide();
+        Settle();
+    }
+
+    void FrameAfterShowing(ui::TForm& /*form*/, ui::TSize /*frame*/) override {
+        // Offscreen has no window manager to add a frame; the real one is checked under
+        // openbox (tests/linux, LinuxGuiWm).
+        Settle();
+    }
+
+    std::optional<std::string> KnownFailure(std::string_view behaviour,
+                                            std::string_view row) override {
+        if (behaviour == "FirstShow" && row == kFramedLaterRow) {
+            return "the offscreen platform frames no window after showing it (checked under "
+                   "openbox instead)";
+        }
+        return std::nullopt;
+    }
+
+    ui::TControl* Focused(ui::TForm& form) override {
+        const QWidget* focused = QApplication::focusWidget();
+        for (const auto& control : form.Controls()) {
+            if (&ui::qt::WidgetOf(*control) == focused) return control.get();
+        }
+        return nullptr;
+    }
+
+    std::u16string Text(const ui::TMemo& memo) override {
+        // The paragraphs as the document holds them, CR LF between them.
+        std::u16string text;
+        const QTextDocument& document = *EditOf(memo).document();
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (block != document.begin()) text += u"\r\n";
+            text += FromQ(block.text());
+        }
+        return text;
+    }
+
+    bool CaretAtEnd(const ui::TMemo& memo) override {
+        const QPlainTextEdit& edit = EditOf(memo);
+        const QTextCursor caret = edit.textCursor();
+        return !caret.hasSelection() && caret.position() == edit.document()->characterCount() - 1;
+    }
+
+    ui::MemoStyle Style(const ui::TMemo& memo) override {
+        const QPlainTextEdit& edit = EditOf(memo);
+        return {edit.lineWrapMode() != QPlainTextEdit::NoWrap,
+                edit.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn,
+                edit.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn};
+    }
+
+    ui::TRect Bounds(const ui::TControl& control) override {
+        const QRect rect = ui::qt::WidgetOf(control).geometry();
+        return {rect.x(), rect.y(), rect.width(), rect.height()};
+    }
+
+    ui::TSize ClientSize(const ui::TForm& form) override {
+        const QSize size = ui::qt::WindowOf(form).size();
+        return {size.width(), size.height()};
+    }
+
+    ui::TPoint OuterPosition(const ui::TForm& form) override {
+        const QPoint outer = ui::qt::WindowOf(form).frameGeometry().topLeft();
+        const QPoint screen = QGuiApplication::primaryScreen()->geometry().topLeft();
+        return {outer.x() - screen.x(), outer.y() - screen.y()};
+    }
+
+    std::vector<Box> TakeBoxes() override {
+        Settle();
+        std::vector<Box> boxes;
+        for (const qttest::ShownBox& shown : m_boxes->Boxes()) {
+            boxes.push_back({FromQ(shown.Title), FromQ(shown.Text), !shown.Owner.isNull()});
+        }
+        m_boxes->Clear();
+        return boxes;
+    }
+
+    ui::FontMatch MatchFont(const ui::FontRequest& request) override {
+        ui::qt::QtFontMatcher matcher;
+        return matcher.Match(request);
+    }
+
+    std::u16string FaceOf(const ui::TControl& control) override {
+        return FromQ(QFontInfo(ui::qt::WidgetOf(control).font()).family());
+    }
+
+private:
+    // The shown window, where keys and typing go to the widget holding the focus.
+    QWindow* Window() const {
+        return m_form != nullptr ? ui::qt::WindowOf(*m_form).windowHandle() : nullptr;
+    }
+
+    ui::TForm* m_form = nullptr;
+    std::unique_ptr<qttest::MessageBoxReader> m_boxes;
+};
+
+}  // namespace
+
+Driver& TheDriver() {
+    static QtDriver driver;
+    return driver;
+}
+
+}  // namespace conformance

@@ -1,0 +1,393 @@
+// Win32Driver.cpp: the conformance driver of the Win32 backend, in process under Wine: input
+// injected with SendInput and handled by the backend's own message handling, results read back
+// from the windows (focus, texts, styles, rectangles) and from the message boxes themselves.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Driver.h"
+#include "ui/Win32Backend.h"
+
+namespace conformance {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "mingw-w64: wchar_t is UTF-16");
+
+std::u16string FromW(std::wstring_view text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.size());
+}
+
+std::u16string WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return FromW(text);
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// A key no row uses: pressed after the input of a step, it marks where that input ends.
+constexpr WORD kMarkerKey = VK_F24;
+
+INPUT KeyInput(WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+void Send(std::vector<INPUT> inputs) {
+    const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (sent != inputs.size()) {
+        throw std::runtime_error("SendInput sent " + std::to_string(sent) + " of " +
+                                 std::to_string(inputs.size()) + " events");
+    }
+}
+
+/// Reads every message box the program's thread shows and closes it with OK, from a thread of
+/// its own: the box's modal loop holds the program's thread until then.
+class BoxWatcher {
+public:
+    explicit BoxWatcher(DWORD thread)
+        : m_thread(thread), m_watch([this](const std::stop_token& stop) { Watch(stop); }) {}
+
+    std::vector<Box> Take() {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_boxes, {});
+    }
+    /// Boxes seen so far, taken or not.
+    int Seen() {
+        const std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    void Watch(const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            HWND box = nullptr;
+            EnumThreadWindows(m_thread, FindBox, reinterpret_cast<LPARAM>(&box));
+            if (box != nullptr && IsWindowVisible(box) && !m_closed.contains(box)) Close(box);
+            Sleep(10);
+        }
+    }
+
+    static BOOL CALLBACK FindBox(HWND window, LPARAM found) {
+        if (ClassOf(window) != L"#32770") return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+
+    void Close(HWND box) {
+        Box read;
+        read.Title = WindowText(box);
+        if (const HWND text = GetDlgItem(box, 0xFFFF)) read.Message = WindowText(text);
+        read.OwnedByWindow = GetWindow(box, GW_OWNER) != nullptr;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_boxes.push_back(std::move(read));
+            ++m_seen;
+        }
+        m_closed.insert(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+
+    DWORD m_thread;
+    std::mutex m_mutex;
+    std::vector<Box> m_boxes;
+    int m_seen = 0;
+    std::set<HWND> m_closed;  // handles may come again: only the watcher's thread uses this
+    std::jthread m_watch;     // last: stopped and joined first
+};
+
+class Win32Driver final : public Driver {
+public:
+    Win32Driver() : m_boxes(GetCurrentThreadId()) {
+        ui::Application->Initialize();
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"ConformanceOther";
+        RegisterClassW(&windowClass);
+        m_other = CreateWindowExW(0, L"ConformanceOther", L"other", WS_OVERLAPPEDWINDOW, 900, 700,
+                                  200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ~Win32Driver() override { DestroyWindow(m_other); }
+
+    const char* Name() const override { return "Win32"; }
+
+    void Show(ui::TForm& form) override {
+        form.ShowAsMain(true, ui::ShowState::Normal);
+        BringToFront(ui::win32::WindowOf(form));
+    }
+    void Settle() override { Pump(); }
+
+    void Focus(ui::TControl& control) override {
+        SetFocus(ui::win32::WindowOf(control));
+        Pump();
+    }
+    void Key(ui::Key key, ui::KeyModifiers modifiers) override {
+        std::vector<WORD> held;
+        if ((modifiers & ui::kShift) != 0) held.push_back(VK_SHIFT);
+        if ((modifiers & ui::kCtrl) != 0) held.push_back(VK_CONTROL);
+        if ((modifiers & ui::kAlt) != 0) held.push_back(VK_MENU);
+        PressKey(VirtualKey(key), held);
+    }
+    void Type(std::u16string_view text) override {
+        std::vector<INPUT> inputs;
+        for (const char16_t c : text) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = c;
+            input.ki.dwFlags = KEYEVENTF_UNICODE;
+            inputs.push_back(input);
+            input.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+            inputs.push_back(input);
+        }
+        SendAndHandle(std::move(inputs));
+    }
+    void Undo() override { PressKey('Z', {VK_CONTROL}); }
+    void Click(ui::TButton& button) override {
+        RECT rect{};
+        GetWindowRect(ui::win32::WindowOf(button), &rect);
+        SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        INPUT down{};
+        down.type = INPUT_MOUSE;
+        down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        INPUT up = down;
+        up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendAndHandle({down, up});
+    }
+    void ResizeClient(ui::TForm& form, int width, int height) override {
+        const HWND window = ui::win32::WindowOf(form);
+        RECT outer{};
+        RECT client{};
+        GetWindowRect(window, &outer);
+        GetClientRect(window, &client);
+        SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + width - client.right,
+                     outer.bottom - outer.top + height - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump();
+    }
+    void LeaveAndReturn(ui::TForm& form) override {
+        ShowWindow(m_other, SW_SHOW);
+        BringToFront(m_other);
+        BringToFront(ui::win32::WindowOf(form));
+        ShowWindow(m_other, SW_HIDE);
+        Pump();
+    }
+    void MoveBy(ui::TForm& form, int dx, int dy) override {
+        const HWND window = ui::win32::WindowOf(form);
+        RECT outer{};
+        GetWindowRect(window, &outer);
+        SetWindowPos(window, nullptr, outer.left + dx, outer.top + dy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump();
+    }
+    void Hide(ui::TForm& form) override {
+        ShowWindow(ui::win32::WindowOf(form), SW_HIDE);
+        Pump();
+    }
+    void FrameAfterShowing(ui::TForm& /*form*/, ui::TSize /*frame*/) override {
+        // A Win32 window has its frame from creation: nothing frames it later.
+        Pump();
+    }
+
+    ui::TControl* Focused(ui::TForm& form) override {
+        const HWND focus = GetFocus();
+        for (const auto& control : form.Controls()) {
+            if (focus != nullptr && ui::win32::WindowOf(*control) == focus) return control.get();
+        }
+        return nullptr;
+    }
+    std::u16string Text(const ui::TMemo& memo) override {
+        return WindowText(ui::win32::WindowOf(memo));
+    }
+    bool CaretAtEnd(const ui::TMemo& memo) override {
+        const HWND edit = ui::win32::WindowOf(memo);
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        const auto length = static_cast<DWORD>(GetWindowTextLengthW(edit));
+        return start == length && end == length;
+    }
+    ui::MemoStyle Style(const ui::TMemo& memo) override {
+        const auto style =
+            static_cast<DWORD>(GetWindowLongPtrW(ui::win32::WindowOf(memo), GWL_STYLE));
+        // A multi-line edit control wraps unless it scrolls sideways.
+        return ui::MemoStyle{(style & (ES_AUTOHSCROLL | WS_HSCROLL)) == 0,
+                             (style & WS_HSCROLL) != 0, (style & WS_VSCROLL) != 0};
+    }
+    ui::TRect Bounds(const ui::TControl& control) override {
+        const HWND window = ui::win32::WindowOf(control);
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+        return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    }
+    ui::TSize ClientSize(const ui::TForm& form) override {
+        RECT client{};
+        GetClientRect(ui::win32::WindowOf(form), &client);
+        return {client.right, client.bottom};
+    }
+    ui::TPoint OuterPosition(const ui::TForm& form) override {
+        RECT outer{};
+        GetWindowRect(ui::win32::WindowOf(form), &outer);
+        return {outer.left, outer.top};
+    }
+    std::vector<Box> TakeBoxes() override {
+        Pump();
+        return m_boxes.Take();
+    }
+    ui::FontMatch MatchFont(const ui::FontRequest& request) override {
+        return ui::win32::MatchFont(ui::TFont{}, request);
+    }
+    std::u16string FaceOf(const ui::TControl& control) override {
+        const auto font =
+            reinterpret_cast<HFONT>(SendMessageW(ui::win32::WindowOf(control), WM_GETFONT, 0, 0));
+        const HDC screen = GetDC(nullptr);
+        const HGDIOBJ previous = SelectObject(screen, font);
+        std::array<wchar_t, LF_FACESIZE> face{};
+        GetTextFaceW(screen, static_cast<int>(face.size()), face.data());
+        SelectObject(screen, previous);
+        ReleaseDC(nullptr, screen);
+        return FromW(face.data());
+    }
+
+    std::optional<std::string> KnownFailure(std::string_view behaviour,
+                                            std::string_view row) override {
+        if (behaviour == "FirstShow" && row == kFramedLaterRow) {
+            return "a Win32 window has its frame from creation; no window manager frames it "
+                   "later, so the frame cannot grow after showing";
+        }
+        if (behaviour == "Append" &&
+            row == "appended rows are no undo step; the user's typing still undoes") {
+            return "the edit control keeps one undo step and empties it when text is put in "
+                   "without one (EM_REPLACESEL, FALSE): after appended rows nothing is left to "
+                   "undo";
+        }
+        return std::nullopt;
+    }
+
+private:
+    static WORD VirtualKey(ui::Key key) {
+        switch (key) {
+            case ui::Key::Enter:
+                return VK_RETURN;
+            case ui::Key::Space:
+                return VK_SPACE;
+            case ui::Key::Escape:
+                return VK_ESCAPE;
+            case ui::Key::Tab:
+                return VK_TAB;
+            case ui::Key::Other:
+                break;
+        }
+        return 'Q';
+    }
+
+    void PressKey(WORD key, const std::vector<WORD>& modifiers) {
+        std::vector<INPUT> inputs;
+        for (const WORD modifier : modifiers) inputs.push_back(KeyInput(modifier, false));
+        inputs.push_back(KeyInput(key, false));
+        inputs.push_back(KeyInput(key, true));
+        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+            inputs.push_back(KeyInput(*it, true));
+        }
+        SendAndHandle(std::move(inputs));
+    }
+
+    /// Sends `inputs` and the marker behind them, and handles messages until the marker's
+    /// release has come: everything before it has been handled then. A message box's own loop
+    /// takes the marker where the input showed one: it has been handled once the box is read.
+    void SendAndHandle(std::vector<INPUT> inputs) {
+        inputs.push_back(KeyInput(kMarkerKey, false));
+        inputs.push_back(KeyInput(kMarkerKey, true));
+        const int boxes = m_boxes.Seen();
+        Send(std::move(inputs));
+        bool marked = false;
+        const auto marker = [&](const MSG& msg) {
+            if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) ||
+                msg.wParam != kMarkerKey) {
+                return false;
+            }
+            marked = msg.message == WM_KEYUP;
+            return true;
+        };
+        Pump(marker, [&] { return marked || m_boxes.Seen() != boxes; });
+        Pump(marker);
+    }
+
+    /// Handles messages as the event loop would until `done` holds (or for 5 s), then until
+    /// nothing but timers has come for a while (a control under the mouse pointer tracks it
+    /// with a timer of its own, more often than that). `intercept` may take a message before
+    /// the backend sees it.
+    void Pump(const std::function<bool(const MSG&)>& intercept = nullptr,
+              const std::function<bool()>& done = nullptr) {
+        const ULONGLONG deadline = GetTickCount64() + 5000;
+        for (;;) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) continue;  // a main window was closed: not this loop
+                if (intercept && intercept(msg)) continue;
+                ui::win32::HandleMessage(msg);
+            }
+            const bool finished = !done || done() || GetTickCount64() >= deadline;
+            constexpr DWORD kAllButTimers = QS_ALLINPUT & ~static_cast<DWORD>(QS_TIMER);
+            if (MsgWaitForMultipleObjects(0, nullptr, FALSE, finished ? 30 : 10, kAllButTimers) ==
+                    WAIT_TIMEOUT &&
+                finished) {
+                return;
+            }
+        }
+    }
+
+    /// Activates `window` and waits until it has held the front, with the focus inside it, for
+    /// a while: Wine's late focus changes from the X server would otherwise undo what follows.
+    void BringToFront(HWND window) {
+        ULONGLONG since = 0;
+        const ULONGLONG deadline = GetTickCount64() + 5000;
+        while (GetTickCount64() < deadline) {
+            const bool front = GetForegroundWindow() == window && GetActiveWindow() == window &&
+                               (GetFocus() == window || IsChild(window, GetFocus()));
+            if (!front) {
+                since = 0;
+                SetForegroundWindow(window);
+            } else if (since == 0) {
+                since = GetTickCount64();
+            } else if (GetTickCount64() - since >= 200) {
+                return;
+            }
+            Pump();
+        }
+    }
+
+    BoxWatcher m_boxes;
+    HWND m_other = nullptr;
+};
+
+}  // namespace
+
+Driver& TheDriver() {
+    static Win32Driver driver;
+    return driver;
+}
+
+}  // namespace conformance

@@ -18,6 +18,8 @@ const ANSWER_NATIVE = 0, ANSWER_LINE_BREAK = 1;
 let module = null;  // the program's Emscripten module
 const encoder = new TextEncoder();
 const SURROGATE = /[\uD800-\uDFFF]/;
+const HIGH_SURROGATE = /[\uD800-\uDBFF]/;
+const ENTERED_PIECE = 1 << 16;  // units of entered text the core sees at a time
 
 // The leaves of a document (each a block of whole lines), in order.
 function leavesOf(text, out) {
@@ -276,9 +278,23 @@ class Memo {
     let replaced = false;
     tr.changes.iterChanges((from, to, _fromB, _toB, inserted) => {
       const s = inserted.toString();
-      const taken = s === "" ? null : textEntered(this.cookie, s);
-      if (taken !== null) replaced = true;
-      changes.push({ from, to, insert: taken ?? s });
+      // In pieces of whole lines where it is long (a paste of 100,000 lines): the program's
+      // memory, which never shrinks, stays the size of a piece.
+      let insert = "";
+      for (let at = 0; at < s.length;) {
+        let end = Math.min(s.length, at + ENTERED_PIECE);
+        if (end < s.length) {
+          const lineEnd = s.lastIndexOf("\n", end - 1);
+          if (lineEnd >= at) end = lineEnd + 1;
+          else if (HIGH_SURROGATE.test(s[end - 1])) --end;  // a pair stays whole
+        }
+        const piece = s.slice(at, end);
+        const taken = textEntered(this.cookie, piece);
+        if (taken !== null) replaced = true;
+        insert += taken ?? piece;
+        at = end;
+      }
+      changes.push({ from, to, insert });
     });
     if (!replaced) return tr;
     // The core's answer keeps the text's length in a box of LF breaks: the selection stands.

@@ -3,11 +3,12 @@
 #   scripts/deps.sh run       what building and running the native Linux program needs (on X11
 #                             or natively on Wayland)
 #   scripts/deps.sh run-wine  what building the Windows program and running it under Wine needs
+#   scripts/deps.sh web       what building the page and testing it in headless browsers needs
 #   scripts/deps.sh test      all of that plus what the tests, fuzzers and benchmarks need
 #                             (GoogleTest, clang, Google Benchmark, Xvfb, a window manager,
-#                             Weston, AT-SPI and D-Bus, packaging tools and lintian), and Wine's
-#                             32-bit half where
-#                             the kernel runs 32-bit programs
+#                             Weston, AT-SPI and D-Bus, packaging tools and lintian), the
+#                             page's (Emscripten, Chromium, Firefox ESR), and Wine's 32-bit
+#                             half where the kernel runs 32-bit programs
 # The fonts the tests see (tests/fonts/fonts.conf) are those of fonts-dejavu-core and
 # fonts-ipafont-gothic.
 set -euo pipefail
@@ -21,9 +22,16 @@ run_wine_packages=(
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine64 wine fonts-wine fonts-ipafont-gothic
 )
+# Emscripten works offline with its prebuilt system libraries; node and npm run esbuild and the
+# browser tests (npm only where node came without it: Debian packages it apart).
+web_packages=(
+    cmake make python3 emscripten nodejs chromium firefox-esr googletest
+    fonts-dejavu-core fonts-ipafont-gothic
+)
 test_packages=(
     "${run_packages[@]}"
     "${run_wine_packages[@]}"
+    "${web_packages[@]}"
     gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     googletest libgtest-dev libbenchmark-dev libicu-dev
     clang libclang-rt-14-dev
@@ -37,8 +45,9 @@ mode=${1:-test}
 case "$mode" in
     run) wanted=("${run_packages[@]}") ;;
     run-wine) wanted=("${run_wine_packages[@]}") ;;
+    web) wanted=("${web_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
-    *) echo "usage: $0 [run|run-wine|test]" >&2; exit 2 ;;
+    *) echo "usage: $0 [run|run-wine|web|test]" >&2; exit 2 ;;
 esac
 
 sudo=()
@@ -55,6 +64,9 @@ missing=()
 for pkg in "${wanted[@]}"; do
     installed "$pkg" || missing+=("$pkg")
 done
+if [ "$mode" = web ] || [ "$mode" = test ]; then
+    command -v npm >/dev/null || installed npm || missing+=(npm)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     "${apt_get[@]}" update -q

@@ -263,6 +263,44 @@ TEST(Conformance, LineList) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Compare: the line list finds a line by the user's locale without regard to case; accents,
+// width and every other difference still count, ignorable characters are ignored. Each
+// platform answers by its own comparison (ICU, CompareStringW, the browser's Intl.Collator);
+// these rows hold on all of them.
+
+struct CompareRow {
+    const char* name;
+    const char16_t* text;
+    const char16_t* wanted;
+    int expect;
+};
+
+const CompareRow kCompares[] = {
+    {"ASCII letters in other case", u"notes\r\nNOTES\r\n", u"NoTeS", 0},
+    {"accents count", u"r\u00E9sum\u00E9\r\nresume\r\n", u"RESUME", 1},
+    {"accented letters in other case", u"R\u00E9sum\u00E9\r\n", u"R\u00C9SUM\u00C9", 0},
+    {"width counts", u"\uFF21\uFF22\uFF23\r\nabc\r\n", u"ABC", 1},
+    {"Cyrillic in other case", u"\u041F\u0420\u0418\u0412\u0415\u0422\r\n",
+     u"\u043F\u0440\u0438\u0432\u0435\u0442", 0},
+    {"Greek in other case", u"\u0391\u039B\u03A6\u0391\r\n", u"\u03B1\u03BB\u03C6\u03B1", 0},
+    {"a soft hyphen is ignored", u"x\r\nsep\u00ADarator\r\n", u"SEPARATOR", 1},
+    {"full-width dashes are no separator",
+     u"\uFF0D\uFF0D\uFF0D\r\n-----------------------------------\r\n",
+     u"-----------------------------------", 1},
+};
+
+TEST(Conformance, Compare) {
+    Window window;
+    ui::TStrings& lines = window.Memo().Lines();
+    for (const CompareRow& row : kCompares) {
+        Row("Compare", row.name, [&] {
+            lines.SetText(row.text);
+            EXPECT_EQ(lines.IndexOf(row.wanted), row.expect);
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Append: rows a press appends are not an undo step of their own, and leave the caret behind
 // them; the user's typing before the press is not lost.
 

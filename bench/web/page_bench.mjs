@@ -1,0 +1,262 @@
+// page_bench.mjs: the page's figures in headless Chromium, served from 127.0.0.1. Run on demand
+// (scripts/bench-web.sh), never by the tests.
+//   node page_bench.mjs <build folder> [press|memory|startup|size|all] [--runs=K] [line counts]
+// press    one press (Enter on the button) from the key's arrival to the second animation frame
+//          after it (and, beside it, the program's own handling of the key), cases a (table on line 2), b (no separator), c (separator last), at 1,000
+//          and 100,000 lines, beside the page's floor: Escape on the button, timed alike. The
+//          text is pasted; between runs a and c have the appended rows cut off by keyboard, b
+//          is pasted again; each press waits until the page is idle. The text after the first
+//          and last press is checked.
+// memory   what the page holds between presses at 100,000 lines (after a press, garbage
+//          collected) beyond the same page holding its start text, against the text's size
+// startup  navigation to the window shown and ready for a press, then two frames, beside a bare
+//          page with a <button> and the same text view; taking turns
+// size     the bytes a browser loads for the page, gzip -9
+import { readFileSync } from "node:fs";
+import { gzipSync } from "node:zlib";
+import { join } from "node:path";
+
+import { launch, memoText, open, pasteText, serve, settle } from "../../tests/web/browser.mjs";
+
+const [buildDir, what = "all", ...rest] = process.argv.slice(2);
+const runsOption = rest.find((a) => a.startsWith("--runs="));
+const sizes = rest.filter((a) => /^\d+$/.test(a)).map(Number);
+
+const HEADING = "format text    12345678901234567890";
+const SEPARATOR = "-".repeat(35);
+const ROWS = [
+  "%d             12345               ",
+  "%d%d           1234512345          ",
+  "%d%d%d         123451234512345     ",
+  "%d %d  %d      12345 12345  12345  ",
+];
+const ROW_LINES = ROWS.map((r) => r + "\n").join("");
+const FIRST_PRESS = `${HEADING}\n${SEPARATOR}\n${ROW_LINES}`;
+
+// Line `i` of the user's text: 35 letters, shifted by one from line to line.
+function userLine(i) {
+  const letters = "abcdefghijklmnopqrstuvwxyz";
+  let line = "";
+  for (let c = 0; c < 35; ++c) line += letters[(i + c) % 26];
+  return line + "\n";
+}
+
+function startText(which, lines) {
+  if (which === "a") {
+    let text = `${HEADING}\n${SEPARATOR}\n`;
+    for (let i = 0; i < lines; ++i) text += ROWS[i % 4] + "\n";
+    return text;
+  }
+  let text = "";
+  for (let i = 0; i < lines; ++i) text += userLine(i);
+  return which === "c" ? text + SEPARATOR + "\n" : text;
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((x, y) => x - y);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+const ms = (value) => value.toFixed(1).padStart(8);
+
+// Times one key on the focused button: from the keydown's time stamp to the second frame
+// (`painted`); and the key's own work (`handled`): the program's handling of it, from the key
+// reported to its answer, the text view's transactions included.
+async function timeKey(page, key) {
+  await page.evaluate(() => {
+    if (Module.fpKey === undefined) {
+      Module.fpKey = Module._fpweb_key;
+      Module._fpweb_key = (...args) => {
+        const start = performance.now();
+        const answer = Module.fpKey(...args);
+        window.fpHandled = performance.now() - start;
+        return answer;
+      };
+    }
+    window.fpHandled = 0;
+    window.fpTimed = new Promise((done) => {
+      addEventListener("keydown", (event) => {
+        const start = event.timeStamp;
+        requestAnimationFrame(() => requestAnimationFrame(() =>
+          done({ painted: performance.now() - start, handled: window.fpHandled })));
+      }, { capture: true, once: true });
+    });
+  });
+  await page.keyboard.press(key);
+  return page.evaluate(() => window.fpTimed);
+}
+
+// The text box holds `text`, the focus is on the button, the page idle (as it is when the user
+// turns from pasting to pressing).
+async function prepare(page, text) {
+  await pasteText(page, text);
+  await page.keyboard.press("Tab");
+  await idle(page);
+}
+
+async function idle(page) {
+  await settle(page);
+  await page.waitForTimeout(300);
+  await page.evaluate(() => new Promise((done) => requestIdleCallback(done)));
+}
+
+// Takes the four rows a press appended off the end again, by keyboard, the focus back on the
+// button (as the Qt benchmark cuts them off between runs).
+async function cutRows(page) {
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Control+End");
+  for (let i = 0; i < 4; ++i) await page.keyboard.press("Shift+ArrowUp");
+  await page.keyboard.press("Delete");
+  await page.keyboard.press("Shift+Tab");
+  await idle(page);
+}
+
+async function press(browser, url) {
+  const counts = sizes.length ? sizes : [1000, 100000];
+  console.log("One press: Enter on the button until the second frame after it; floor: Escape, " +
+              "timed alike (ms, median of the runs)");
+  console.log("  lines  case   press   floor   press-floor  runs  handled (press, floor)");
+  const results = {};
+  for (const lines of counts) {
+    for (const which of ["a", "b", "c"]) {
+      const runs = Number(runsOption?.slice(7) ?? (lines > 10000 ? 7 : 15));
+      const page = await open(browser, url);
+      const text = startText(which, lines);
+      const presses = [];
+      const floors = [];
+      const handled = [];
+      const handledFloor = [];
+      await prepare(page, text);
+      for (let run = 0; run < runs; ++run) {
+        if (run > 0) {
+          if (which === "b") await prepare(page, text);
+          else await cutRows(page);
+        }
+        const floor = await timeKey(page, "Escape");
+        const pressed = await timeKey(page, "Enter");
+        floors.push(floor.painted);
+        handledFloor.push(floor.handled);
+        presses.push(pressed.painted);
+        handled.push(pressed.handled);
+        if (run === 0 || run === runs - 1) {
+          const expected = which === "b" ? FIRST_PRESS : text + ROW_LINES;
+          const got = await memoText(page);
+          if (got !== expected) throw new Error(`case ${which} at ${lines} lines: wrong text`);
+          await page.keyboard.press("Control+End");
+          await page.keyboard.press("Shift+Tab");
+        }
+      }
+      const p = median(presses);
+      const f = median(floors);
+      results[`${which}${lines}`] = p - f;
+      console.log(`${String(lines).padStart(7)}  ${which}   ${ms(p)}${ms(f)}  ${ms(p - f)}    ` +
+                  `${String(runs).padStart(2)}  ${ms(median(handled))}${ms(median(handledFloor))}` +
+                  `   (press ${ms(Math.min(...presses))} ..${ms(Math.max(...presses))})`);
+      await page.context().close();
+    }
+  }
+  if (results.a1000 !== undefined && results.a100000 !== undefined) {
+    console.log("  growth 1,000 -> 100,000 lines (press - floor): " +
+                ["a", "b", "c"].map((w) => `${w} ${(results[`${w}100000`] /
+                  Math.max(results[`${w}1000`], 1)).toFixed(2)}x`).join(", ") +
+                "  (a floor of 1 ms under each)");
+  }
+}
+
+// Memory in use after a full collection: the page's heaps plus the program's WebAssembly memory.
+async function held(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("HeapProfiler.collectGarbage");
+  await cdp.send("HeapProfiler.collectGarbage");
+  const usage = await cdp.send("Runtime.getHeapUsage");
+  if (process.env.FP_BENCH_DEBUG) console.log(usage);
+  // The JS heap, the DOM's and the array buffers' storage (the text view's encoded lines).
+  const usedSize = usage.usedSize + (usage.embedderHeapUsedSize ?? 0) + (usage.backingStorageSize ?? 0);
+  const wasm = await page.evaluate(() => Module.HEAPU8.byteLength);
+  return { js: usedSize, wasm };
+}
+
+async function memory(browser, url) {
+  const lines = sizes[0] ?? 100000;
+  const text = startText("a", lines);
+  const page = await open(browser, url);
+  await settle(page);
+  const before = await held(page);
+  await prepare(page, text);
+  await page.keyboard.press("Enter");
+  await settle(page);
+  await page.keyboard.press("Enter");
+  await settle(page);
+  const after = await held(page);
+  await page.context().close();
+  const kept = after.js + after.wasm - before.js - before.wasm;
+  const units = text.length + 2 * ROW_LINES.length;
+  const kib = (bytes) => (bytes / 1024).toFixed(0).padStart(7);
+  console.log(`Memory held between presses at ${lines} lines (KiB):`);
+  console.log(`  heaps ${kib(before.js)} -> ${kib(after.js)}, WebAssembly memory ` +
+              `${kib(before.wasm)} -> ${kib(after.wasm)}`);
+  console.log(`  held beyond the start page ${kib(kept)}; the text: ${kib(units * 2)} as UTF-16 ` +
+              `(${kib(units)} as one byte a character); ratio ${(kept / (units * 2)).toFixed(2)}` +
+              ` of UTF-16`);
+}
+
+// Navigation to ready, then two frames: the moment a press can be handled and shown.
+async function firstPaint(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => document.documentElement.dataset.fpReady === "true");
+  const time = await page.evaluate(() => new Promise((done) => {
+    requestAnimationFrame(() => requestAnimationFrame(() =>
+      done({ ready: performance.getEntriesByName("fp-ready")[0].startTime,
+             painted: performance.now() })));
+  }));
+  await context.close();
+  return time;
+}
+
+async function startup(browser, server) {
+  const runs = Number(runsOption?.slice(7) ?? 21);
+  const program = [];
+  const bare = [];
+  for (let run = 0; run < runs; ++run) {
+    program.push(await firstPaint(browser, `${server.url}site/FormatProbe.html`));
+    bare.push(await firstPaint(browser, `${server.url}bench/web/bare.html`));
+  }
+  const row = (name, times) =>
+    console.log(`  ${name}  ready ${ms(median(times.map((t) => t.ready)))}  painted ` +
+                `${ms(median(times.map((t) => t.painted)))}`);
+  console.log(`First paint (ms from navigation, median of ${runs}, taking turns):`);
+  row("page", program);
+  row("bare", bare);
+  console.log(`  ratio (painted): ${(median(program.map((t) => t.painted)) /
+                                    median(bare.map((t) => t.painted))).toFixed(2)}`);
+}
+
+function size() {
+  const site = join(buildDir, "site");
+  let total = 0;
+  console.log("Bytes a browser loads for the page (gzip -9):");
+  for (const file of ["FormatProbe.html", "page.css", "formatprobe-view.js", "FormatProbe.js",
+                      "FormatProbe.wasm"]) {
+    const raw = readFileSync(join(site, file));
+    const packed = gzipSync(raw, { level: 9 }).length;
+    total += packed;
+    console.log(`  ${file.padEnd(22)} ${String(raw.length).padStart(8)} ${String(packed).padStart(8)}`);
+  }
+  console.log(`  ${"total".padEnd(22)} ${"".padStart(8)} ${String(total).padStart(8)} ` +
+              `(${(total / 1024).toFixed(0)} KiB)`);
+}
+
+const server = await serve(buildDir);
+const browser = await launch(buildDir);
+try {
+  const url = `${server.url}site/FormatProbe.html`;
+  if (what === "size" || what === "all") size();
+  if (what === "startup" || what === "all") await startup(browser, server);
+  if (what === "memory" || what === "all") await memory(browser, url);
+  if (what === "press" || what === "all") await press(browser, url);
+} finally {
+  await browser.close();
+  server.close();
+}

@@ -1,0 +1,510 @@
+// WebBackend.cpp: the browser backend (WebAssembly): the window, the button and the text view as
+// elements of the page (view/runtime.js), driven from here; DOM events reported to the core.
+//
+// What this backend implements (the list a new backend's author works through):
+// - controls: bounds, font, caption and focus as the core sets them, in CSS pixels; each element
+//   joins the page once, at Realize, as it ends up
+// - text box: a CodeMirror 6 view, which lays out only the lines on screen; its text primitives
+//   in its own storage (every break one LF), read in pieces that the page copies as UTF-8 (or
+//   UTF-16 where a surrogate is in them); appends as transactions outside the undo history with
+//   the caret behind them; a new text starts a new history; the style rule's scroll bars
+// - form: an element that looks like a window (caption, client area in the button face colour),
+//   the height of "0" as the browser lays it out, outer size, move, show; the client area's
+//   corner resizes it (reported through ClientResized); the document order follows the core's
+//   tab sequence
+// - raw events reported to the core (core/Input.h): keys before the view's own handlers, clicks
+//   (mouse, Space, assistive technology), focus, the window activated, sizes, text the user put
+//   into the text view (typed, pasted, dropped, an input method's), taken as the core answers;
+//   no frame is learnt late (the page draws its own, known before the window is shown)
+// - fonts: the core chooses the face (ChooseFont); the browser's canvas measures kPitchProbe
+// - screen: the viewport (the window centred in it at first show); logical dpi 96, since the
+//   browser's zoom and device pixel ratio scale the page; no show request; resources from the
+//   core's registry; the "executable" is the page's file name; the message box a modal dialog
+// - the event loop is the browser's: RunLoop returns LoopEnd::Continues
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ui/WebBackend.h"
+
+#include "Backend.h"
+#include "FontChoice.h"
+#include "Input.h"
+#include "ui/Resources.h"
+#include "ui/Text.h"
+
+// ---- the page side (view/runtime.js)
+
+// Strings go over as a pointer to UTF-16 units and their count.
+// clang-format off
+EM_JS(void, fpw_connect, (), { FormatProbeView.connect(Module); });
+EM_JS(int, fpw_create_form, (void* cookie), { return FormatProbeView.createForm(cookie); });
+EM_JS(int, fpw_create_button, (void* cookie, int parent), {
+    return FormatProbeView.createButton(cookie, parent);
+});
+EM_JS(int, fpw_create_memo, (void* cookie, int parent), {
+    return FormatProbeView.createMemo(cookie, parent);
+});
+EM_JS(void, fpw_destroy, (int id), { FormatProbeView.destroy(id); });
+EM_JS(void, fpw_realize, (int id), { FormatProbeView.realize(id); });
+EM_JS(void, fpw_set_bounds, (int id, int left, int top, int width, int height), {
+    FormatProbeView.setBounds(id, left, top, width, height);
+});
+EM_JS(void, fpw_set_font, (int id, const char16_t* face, int faceLength, int anyFixed,
+                           int pixels, int style, const char* color), {
+    FormatProbeView.setFont(id, FormatProbeView.text(face, faceLength), anyFixed !== 0, pixels, style,
+                            UTF8ToString(color));
+});
+EM_JS(void, fpw_set_name, (int id, const char16_t* name, int length), {
+    FormatProbeView.setName(id, FormatProbeView.text(name, length));
+});
+EM_JS(void, fpw_set_caption, (int id, const char16_t* caption, int length), {
+    FormatProbeView.setCaption(id, FormatProbeView.text(caption, length));
+});
+EM_JS(void, fpw_set_color, (int id, const char* css), {
+    FormatProbeView.setColor(id, UTF8ToString(css));
+});
+EM_JS(void, fpw_set_client_size, (int id, int width, int height), {
+    FormatProbeView.setClientSize(id, width, height);
+});
+EM_JS(void, fpw_set_main, (int id), { FormatProbeView.setMain(id); });
+EM_JS(void, fpw_set_tab_sequence, (int id, const int* ids, int count), {
+    FormatProbeView.setTabSequence(id, Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count)));
+});
+EM_JS(int, fpw_outer_width, (int id), { return FormatProbeView.outerSize(id)[0]; });
+EM_JS(int, fpw_outer_height, (int id), { return FormatProbeView.outerSize(id)[1]; });
+EM_JS(void, fpw_move, (int id, int x, int y), { FormatProbeView.move(id, x, y); });
+EM_JS(void, fpw_show, (int id, int maximized), { FormatProbeView.show(id, maximized !== 0); });
+EM_JS(int, fpw_visible, (int id), { return FormatProbeView.visible(id) ? 1 : 0; });
+EM_JS(void, fpw_focus, (int id), { FormatProbeView.focus(id); });
+EM_JS(int, fpw_focused, (int id), { return FormatProbeView.focused(id) ? 1 : 0; });
+EM_JS(double, fpw_memo_length, (int id), { return FormatProbeView.memoLength(id); });
+EM_JS(double, fpw_memo_breaks, (int id), { return FormatProbeView.memoBreaks(id); });
+EM_JS(int, fpw_memo_read, (int id, double from, void* buffer, int capacity, int* info), {
+    return FormatProbeView.memoRead(id, from, buffer, capacity, info);
+});
+EM_JS(void, fpw_memo_set_text, (int id, const char16_t* text, int length), {
+    FormatProbeView.memoSetText(id, FormatProbeView.text(text, length));
+});
+EM_JS(void, fpw_memo_append, (int id, const char16_t* text, int length), {
+    FormatProbeView.memoAppend(id, FormatProbeView.text(text, length));
+});
+EM_JS(void, fpw_memo_set_style, (int id, int wordWrap, int horizontal, int vertical), {
+    FormatProbeView.memoSetStyle(id, wordWrap !== 0, horizontal !== 0, vertical !== 0);
+});
+EM_JS(int, fpw_zero_height, (const char16_t* face, int faceLength, int anyFixed, int pixels), {
+    return FormatProbeView.zeroHeight(FormatProbeView.text(face, faceLength), anyFixed !== 0, pixels);
+});
+EM_JS(int, fpw_match_font, (const char16_t* face, int faceLength, int anyFixed,
+                            const char16_t* probe, int probeLength, int pixels,
+                            const char16_t* sample, int sampleLength, double* advances), {
+    return FormatProbeView.matchFont(FormatProbeView.text(face, faceLength), anyFixed !== 0,
+                                     FormatProbeView.text(probe, probeLength), pixels,
+                                     FormatProbeView.text(sample, sampleLength), advances);
+});
+EM_JS(int, fpw_viewport_width, (), { return FormatProbeView.viewport()[0]; });
+EM_JS(int, fpw_viewport_height, (), { return FormatProbeView.viewport()[1]; });
+EM_JS(int, fpw_page_name, (char16_t* buffer, int capacity), {
+    const name = FormatProbeView.pageName().slice(0, capacity);
+    for (let i = 0; i < name.length; ++i) HEAPU16[(buffer >> 1) + i] = name.charCodeAt(i);
+    return name.length;
+});
+EM_JS(void, fpw_message_box, (int owner, const char16_t* title, int titleLength,
+                              const char16_t* message, int messageLength), {
+    FormatProbeView.messageBox(owner, FormatProbeView.text(title, titleLength),
+                               FormatProbeView.text(message, messageLength));
+});
+EM_JS(void, fpw_beep, (), { FormatProbeView.beep(); });
+EM_JS(void, fpw_started, (), { FormatProbeView.started(); });
+// clang-format on
+
+namespace ui::web {
+namespace {
+
+int Count(std::size_t size) {
+    return static_cast<int>(size);
+}
+
+// The font as the browser realises it: the face the core chose, the size in CSS pixels.
+struct CssFont {
+    FontRequest Face;
+    int Pixels = 0;
+};
+
+const char* CssColor(TColor color, std::string& storage) {
+    if (const std::optional<TSystemColor> system = SystemColorOf(color)) {
+        switch (*system) {
+            case TSystemColor::Window:
+                return "Canvas";
+            case TSystemColor::WindowText:
+                return "CanvasText";
+            case TSystemColor::ButtonFace:
+                break;
+        }
+        return "ButtonFace";
+    }
+    const TRgb rgb = RgbOf(color);
+    storage = "rgb(" + std::to_string(rgb.Red) + "," + std::to_string(rgb.Green) + "," +
+              std::to_string(rgb.Blue) + ")";
+    return storage.c_str();
+}
+
+}  // namespace
+
+FontMatch MatchFont(const FontRequest& request) {
+    // A sample of the script a character set asks for; none for the default set.
+    const std::u16string_view sample = request.Charset == TFontCharset::ShiftJis ? u"あア漢" : u"";
+    FontMatch match;
+    match.Advances.resize(kPitchProbe.size());
+    const int found = fpw_match_font(request.Face.data(), Count(request.Face.size()),
+                                     request.AnyFixedPitch ? 1 : 0, kPitchProbe.data(),
+                                     Count(kPitchProbe.size()), kPitchProbePixels, sample.data(),
+                                     Count(sample.size()), match.Advances.data());
+    const bool present = (found & 1) != 0;
+    match.Face = request.AnyFixedPitch ? u"monospace" : present ? request.Face : u"sans-serif";
+    match.CoversCharset = request.Charset != TFontCharset::Default && (found & 2) != 0;
+    return match;
+}
+
+namespace {
+
+class WebFontMatcher final : public FontMatcher {
+public:
+    FontMatch Match(const FontRequest& request) override { return MatchFont(request); }
+};
+
+CssFont CssFontOf(const TFont& font) {
+    WebFontMatcher matcher;
+    CssFont css{ChooseFont(font, matcher), font.Height < 0 ? -font.Height : font.Height};
+    if (font.Height > 0) {
+        // A positive height is the whole cell: the size whose line box fills it.
+        const int cell = fpw_zero_height(css.Face.Face.data(), Count(css.Face.Face.size()),
+                                         css.Face.AnyFixedPitch ? 1 : 0, font.Height);
+        if (cell > 0) css.Pixels = std::max(1, font.Height * font.Height / cell);
+    }
+    return css;
+}
+
+void ApplyFont(int id, const TFont& font) {
+    const CssFont css = CssFontOf(font);
+    std::string storage;
+    fpw_set_font(id, css.Face.Face.data(), Count(css.Face.Face.size()),
+                 css.Face.AnyFixedPitch ? 1 : 0, css.Pixels, font.Style,
+                 CssColor(font.Color, storage));
+}
+
+// One element of the page, removed with its owner.
+class Element {
+public:
+    explicit Element(int id) noexcept : m_id(id) {}
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+    ~Element() { fpw_destroy(m_id); }
+    int Id() const noexcept { return m_id; }
+
+private:
+    int m_id;
+};
+
+template <class Interface>
+class WebControl : public Interface {
+public:
+    WebControl(const TControl& control, int id) : m_control(control), m_element(id) {}
+    void SetBounds(const TRect& bounds) override {
+        fpw_set_bounds(Id(), bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    }
+    void SetFont(const TFont& font) override { ApplyFont(Id(), font); }
+    void SetFocus() override { fpw_focus(Id()); }
+    bool Focused() const override { return fpw_focused(Id()) != 0; }
+    void Realize() override {
+        const std::u16string& name = m_control.Name();
+        fpw_set_name(Id(), name.data(), Count(name.size()));
+        fpw_realize(Id());
+    }
+    int Id() const noexcept { return m_element.Id(); }
+
+private:
+    const TControl& m_control;
+    Element m_element;
+};
+
+class WebButton final : public WebControl<ButtonImpl> {
+public:
+    WebButton(TButton& button, int parent)
+        : WebControl(button, fpw_create_button(&button, parent)) {}
+    void SetCaption(std::u16string_view caption) override {
+        fpw_set_caption(Id(), caption.data(), Count(caption.size()));
+    }
+};
+
+// A piece of a text view's text as the page copies it into the program's memory: UTF-8 where it
+// can (the browser's encoder is several times faster than copying unit by unit), else UTF-16.
+class Piece {
+public:
+    explicit Piece(std::size_t capacity) : m_raw(capacity * 3 / 2 + 1), m_units(capacity, u'\0') {}
+
+    /// Reads from `from`; returns the units read (0 at the end).
+    std::size_t Read(int memo, double from) {
+        std::array<std::int32_t, 2> info{};
+        const int got = fpw_memo_read(memo, from, m_raw.data(), Count(m_units.size()), info.data());
+        if (got <= 0) {
+            m_view = {};
+            return 0;
+        }
+        const auto units = static_cast<std::size_t>(got);
+        if (info[0] == 0) {
+            m_view = std::u16string_view(m_raw.data(), units);
+        } else {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(m_raw.data());
+            m_view = std::u16string_view(m_units.data(),
+                                         Widen(bytes, static_cast<std::size_t>(info[1])));
+        }
+        return units;
+    }
+    std::u16string_view Units() const noexcept { return m_view; }
+
+private:
+    // UTF-8 without surrogates (the page sends no other) to UTF-16; returns the units written.
+    std::size_t Widen(const unsigned char* bytes, std::size_t size) {
+        char16_t* out = m_units.data();
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < size;) {
+            const unsigned c = bytes[i];
+            if (c < 0x80) {
+                out[n++] = static_cast<char16_t>(c);
+                ++i;
+            } else if (c < 0xE0) {
+                out[n++] = static_cast<char16_t>(((c & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu));
+                i += 2;
+            } else if (c < 0xF0) {
+                out[n++] = static_cast<char16_t>(((c & 0x0Fu) << 12) |
+                                                 ((bytes[i + 1] & 0x3Fu) << 6) |
+                                                 (bytes[i + 2] & 0x3Fu));
+                i += 3;
+            } else {
+                const unsigned point = (((c & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
+                                        ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu)) -
+                                       0x10000u;
+                out[n++] = static_cast<char16_t>(0xD800u + (point >> 10));
+                out[n++] = static_cast<char16_t>(0xDC00u + (point & 0x3FFu));
+                i += 4;
+            }
+        }
+        return n;
+    }
+
+    std::vector<char16_t> m_raw;  // as bytes or units, as the page wrote it
+    std::u16string m_units;
+    std::u16string_view m_view;
+};
+
+class WebMemo final : public WebControl<MemoImpl> {
+public:
+    WebMemo(TMemo& memo, int parent) : WebControl(memo, fpw_create_memo(&memo, parent)) {}
+
+    LineBreakStorage Storage() const noexcept override { return LineBreakStorage::Lf; }
+    std::size_t TextLength() const override {
+        return static_cast<std::size_t>(fpw_memo_length(Id()));
+    }
+    std::size_t BreakCount() const override {
+        return static_cast<std::size_t>(fpw_memo_breaks(Id()));
+    }
+    void ReadText(const TextReader& read) const override {
+        // Pieces of a size that keeps the copy in the cache and the program's memory small.
+        constexpr std::size_t kPiece = 1 << 15;
+        Piece piece(kPiece);
+        double at = 0;
+        while (const std::size_t got = piece.Read(Id(), at)) {
+            if (!read(piece.Units())) return;
+            at += static_cast<double>(got);
+        }
+    }
+    std::u16string TextEnd(std::size_t count) const override {
+        const std::size_t length = TextLength();
+        const std::size_t from = length - std::min(count, length);
+        Piece piece(length - from);
+        if (piece.Read(Id(), static_cast<double>(from)) == 0) return {};
+        return std::u16string(piece.Units());
+    }
+    void SetText(std::u16string_view text) override {
+        fpw_memo_set_text(Id(), text.data(), Count(text.size()));
+    }
+    void AppendText(std::u16string_view text) override {
+        fpw_memo_append(Id(), text.data(), Count(text.size()));
+    }
+    void SetStyle(const MemoStyle& style) override {
+        fpw_memo_set_style(Id(), style.WordWrap ? 1 : 0, style.HorizontalScrollBar ? 1 : 0,
+                           style.VerticalScrollBar ? 1 : 0);
+    }
+};
+
+class WebForm final : public FormImpl {
+public:
+    explicit WebForm(TForm& form) : m_element(fpw_create_form(&form)) {}
+
+    void SetBounds(const TRect& /*bounds*/) override {}  // a window's place is Move's
+    void SetFont(const TFont& font) override { ApplyFont(Id(), font); }
+    void SetFocus() override {}
+    bool Focused() const override { return false; }
+    void Realize() override { fpw_realize(Id()); }
+
+    void SetCaption(std::u16string_view caption) override {
+        fpw_set_caption(Id(), caption.data(), Count(caption.size()));
+    }
+    void SetColor(TColor color) override {
+        std::string storage;
+        fpw_set_color(Id(), CssColor(color, storage));
+    }
+    void SetClientSize(int width, int height) override {
+        // The element takes any size it is given: the core's own is the one reported.
+        fpw_set_client_size(Id(), width, height);
+    }
+    int MeasureZeroHeight(const TFont& font) override {
+        const CssFont css = CssFontOf(font);
+        return fpw_zero_height(css.Face.Face.data(), Count(css.Face.Face.size()),
+                               css.Face.AnyFixedPitch ? 1 : 0, css.Pixels);
+    }
+    void SetTabSequence(std::span<ControlImpl* const> sequence) override {
+        std::vector<int> ids;
+        for (ControlImpl* control : sequence) {
+            if (const auto* button = dynamic_cast<const WebButton*>(control)) {
+                ids.push_back(button->Id());
+            } else if (const auto* memo = dynamic_cast<const WebMemo*>(control)) {
+                ids.push_back(memo->Id());
+            }
+        }
+        fpw_set_tab_sequence(Id(), ids.data(), Count(ids.size()));
+    }
+    bool CanShow() const noexcept override { return true; }
+    void SetMain(bool /*onTaskBar*/) override { fpw_set_main(Id()); }
+    TSize OuterSize() const override { return {fpw_outer_width(Id()), fpw_outer_height(Id())}; }
+    void Move(TPoint position) override { fpw_move(Id(), position.X, position.Y); }
+    void Show(ShowState state) override { fpw_show(Id(), state == ShowState::Maximized ? 1 : 0); }
+    bool Visible() const noexcept override { return fpw_visible(Id()) != 0; }
+
+    int Id() const noexcept { return m_element.Id(); }
+
+private:
+    Element m_element;
+};
+
+int IdOf(const FormImpl& parent) {
+    return static_cast<const WebForm&>(parent).Id();
+}
+
+class WebBackend final : public Backend {
+public:
+    // Connected at once: a program may make controls without TApplication::Initialize.
+    WebBackend() { fpw_connect(); }
+    void Initialize() override {}
+    std::unique_ptr<FormImpl> CreateForm(TForm& form) override {
+        return std::make_unique<WebForm>(form);
+    }
+    std::unique_ptr<ButtonImpl> CreateButton(TButton& button, FormImpl& parent) override {
+        return std::make_unique<WebButton>(button, IdOf(parent));
+    }
+    std::unique_ptr<MemoImpl> CreateMemo(TMemo& memo, FormImpl& parent) override {
+        return std::make_unique<WebMemo>(memo, IdOf(parent));
+    }
+
+    // CSS pixels at the reference resolution: the browser scales them by zoom and screen.
+    int LogicalDpi() override { return 96; }
+    std::optional<ScreenArea> PrimaryScreen() override {
+        return ScreenArea{fpw_viewport_width(), fpw_viewport_height(), 0, 0};
+    }
+    ShowRequest StartupShowRequest() override { return ShowRequest::None; }
+    std::optional<std::string> FindResource(std::u16string_view name) override {
+        const std::optional<std::string_view> found = ui::FindResource(name);
+        if (!found) return std::nullopt;
+        return std::string(*found);
+    }
+    std::u16string ExecutableName() override {
+        std::array<char16_t, 256> buffer{};
+        const int length = fpw_page_name(buffer.data(), Count(buffer.size()));
+        return std::u16string(buffer.data(), static_cast<std::size_t>(std::max(length, 0)));
+    }
+
+    LoopEnd RunLoop(TForm& /*mainForm*/) override {
+        fpw_started();  // the browser delivers the events from here on
+        return LoopEnd::Continues;
+    }
+    void ShowMessageBox(FormImpl* owner, std::u16string_view title,
+                        std::u16string_view message) override {
+        fpw_message_box(owner != nullptr ? IdOf(*owner) : 0, title.data(), Count(title.size()),
+                        message.data(), Count(message.size()));
+    }
+    void Beep() noexcept override { fpw_beep(); }
+};
+
+}  // namespace
+}  // namespace ui::web
+
+namespace ui {
+
+Backend& CurrentBackend() {
+    static web::WebBackend backend;
+    return backend;
+}
+
+}  // namespace ui
+
+// ---- the core's entry points, called by the page for DOM events (view/runtime.js)
+
+namespace {
+
+// Text the user put into a text box passes through one buffer: the page writes it there
+// (fpweb_text_buffer), and the core's answer, if any, replaces it.
+std::u16string& EnteredText() {
+    static std::u16string text;
+    return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int fpweb_key(ui::TControl* control, int key, int modifiers) {
+    const auto answer = ui::KeyPressed(*control, static_cast<ui::Key>(key),
+                                       static_cast<ui::KeyModifiers>(modifiers));
+    return static_cast<int>(answer);
+}
+
+EMSCRIPTEN_KEEPALIVE void fpweb_clicked(ui::TButton* button) {
+    ui::ButtonActivated(*button);
+}
+
+EMSCRIPTEN_KEEPALIVE char16_t* fpweb_text_buffer(int length) {
+    EnteredText().resize(static_cast<std::size_t>(std::max(length, 0)));
+    return EnteredText().data();
+}
+
+/// The text of `length` units in the buffer was put into `memo`; returns the length of the
+/// text it takes instead, now in the buffer, or -1 when it takes it as it is.
+EMSCRIPTEN_KEEPALIVE int fpweb_text_entered(ui::TMemo* memo, int length) {
+    std::u16string& text = EnteredText();
+    text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    std::optional<std::u16string> taken = ui::TextEntered(*memo, text);
+    if (!taken) return -1;
+    text = std::move(*taken);
+    return static_cast<int>(text.size());
+}
+
+EMSCRIPTEN_KEEPALIVE void fpweb_focused(ui::TControl* control) {
+    ui::FocusEntered(*control);
+}
+
+EMSCRIPTEN_KEEPALIVE void fpweb_activated(ui::TForm* form) {
+    ui::FormActivated(*form);
+}
+
+EMSCRIPTEN_KEEPALIVE void fpweb_resized(ui::TForm* form, int width, int height) {
+    ui::ClientResized(*form, width, height);
+}
+
+}  // extern "C"

@@ -1,0 +1,50 @@
+// box.js: the modal message box of the page: a dialog with a title, the error icon, the message
+// and OK; closing it (OK, Enter, Escape) is handled at once, not on the dialog's later event.
+let boxes = 0;
+
+export function messageBox(title, message, ownerId, closed) {
+  const id = ++boxes;
+  const dialog = document.createElement("dialog");
+  dialog.className = "fp-box";
+  dialog.setAttribute("role", "alertdialog");
+  dialog.dataset.owner = String(ownerId);
+  const heading = document.createElement("div");
+  heading.className = "fp-box-title";
+  heading.id = `fp-box-title-${id}`;
+  heading.textContent = title;
+  const body = document.createElement("div");
+  body.className = "fp-box-body";
+  const icon = document.createElement("div");
+  icon.className = "fp-box-icon";
+  icon.setAttribute("role", "img");
+  icon.setAttribute("aria-label", "Error");
+  const text = document.createElement("p");
+  text.id = `fp-box-text-${id}`;
+  text.textContent = message;
+  body.append(icon, text);
+  const buttons = document.createElement("div");
+  buttons.className = "fp-box-buttons";
+  const ok = document.createElement("button");
+  ok.type = "button";
+  ok.textContent = "OK";
+  buttons.append(ok);
+  dialog.setAttribute("aria-labelledby", heading.id);
+  dialog.setAttribute("aria-describedby", text.id);
+  dialog.append(heading, body, buttons);
+  let open = true;
+  const close = () => {
+    if (!open) return;
+    open = false;
+    dialog.close();
+    dialog.remove();
+    closed();
+  };
+  ok.addEventListener("click", close);
+  dialog.addEventListener("cancel", (event) => {
+    event.preventDefault();
+    close();
+  });
+  document.body.append(dialog);
+  dialog.showModal();
+  ok.focus();
+}

@@ -1,0 +1,76 @@
+// LocaleCompare.cpp (browser): the full locale comparison over Intl.Collator for the user's
+// language (case folded away first, then every difference that is left counts, so width and
+// accents still do) and lower case; no ICU is linked into a page.
+#include <emscripten.h>
+
+#include <string>
+
+#include "LocaleCompareDetail.h"
+#include "ui/Compare.h"
+
+// clang-format off
+// A text from the program's memory, unit for unit (a decoder would replace lone surrogates).
+EM_JS(void, fpw_locale_define, (), {
+    if (Module.fpText) return;
+    Module.fpText = (p, n) => {
+        let s = "";
+        for (let at = 0; at < n; at += 8192) {
+            s += String.fromCharCode.apply(null,
+                HEAPU16.subarray((p >> 1) + at, (p >> 1) + Math.min(n, at + 8192)));
+        }
+        return s;
+    };
+});
+EM_JS(int, fpw_locale_equal, (const char16_t* a, int aLength, const char16_t* b, int bLength), {
+    const text = Module.fpText;
+    // Folded code point by code point: upper then lower case is full case folding for all but
+    // a few letters, and no letter's neighbours change it (a final sigma stays a sigma).
+    const fold = (s) => {
+        let out = "";
+        for (const c of s) out += c.toUpperCase().toLowerCase();
+        return out;
+    };
+    // Non-ignorable punctuation and spaces, as the desktop builds compare; "variant": every
+    // difference the folding left (accents, width) counts.
+    Module.fpCollator = Module.fpCollator || new Intl.Collator(navigator.languages || navigator.language,
+        {usage: "sort", sensitivity: "variant", ignorePunctuation: false});
+    return Module.fpCollator.compare(fold(text(a, aLength)), fold(text(b, bLength))) === 0 ? 1 : 0;
+});
+EM_JS(void, fpw_lower_case, (char16_t* text, int length), {
+    // The simple (one for one) mapping: a character whose full lower case is longer keeps the
+    // first code point of it (U+0130 gives "i").
+    const units = HEAPU16.subarray(text >> 1, (text >> 1) + length);
+    const s = Module.fpText(text, length);
+    let at = 0;
+    for (const c of s) {
+        const lower = String.fromCodePoint(c.toLowerCase().codePointAt(0));
+        if (lower.length === c.length) {
+            for (let i = 0; i < lower.length; ++i) units[at + i] = lower.charCodeAt(i);
+        }
+        at += c.length;
+    }
+});
+// clang-format on
+
+namespace ui::detail {
+
+bool FullLocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
+    fullComparisons.fetch_add(1, std::memory_order_relaxed);
+    fpw_locale_define();
+    return fpw_locale_equal(a.data(), static_cast<int>(a.size()), b.data(),
+                            static_cast<int>(b.size())) != 0;
+}
+
+}  // namespace ui::detail
+
+namespace ui {
+
+std::u16string LocaleLowerCase(std::u16string_view text) {
+    std::u16string lower(text);
+    if (lower.empty()) return lower;
+    fpw_locale_define();
+    fpw_lower_case(lower.data(), static_cast<int>(lower.size()));
+    return lower;
+}
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# bench-web.sh: builds the page (preset web-app) and a bare page to compare its first paint with,
+# then times them in headless Chromium served from 127.0.0.1. Run on demand, never by tests.
+#   scripts/bench-web.sh [press|memory|startup|size|all] [--runs=K] [line counts...]
+#   scripts/bench-web.sh native [line counts...]   the same presses of the native Linux program
+#                                                  (scripts/bench-qt.sh press, cases a, b, c) of
+#                                                  this tree, or of the tree FP_NATIVE_SOURCE names
+# "all" runs the page's figures, then the native program's presses, in the same run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+what=${1:-all}
+[ $# -gt 0 ] && shift
+case "$what" in
+    press | memory | startup | size | all | native) ;;
+    *)
+        echo "usage: $0 [press|memory|startup|size|all|native] [--runs=K] [line counts...]" >&2
+        exit 2
+        ;;
+esac
+
+native() {
+    local counts=()
+    for argument in "$@"; do
+        [[ $argument =~ ^[0-9]+$ ]] && counts+=("$argument")
+    done
+    "${FP_NATIVE_SOURCE:-.}"/scripts/bench-qt.sh press --cases=a,b,c --no-parts "${counts[@]}"
+}
+if [ "$what" = native ]; then
+    native "$@"
+    exit
+fi
+
+scripts/deps.sh web
+build=build/web-app
+cmake --preset web-app >/dev/null
+cmake --build --preset web-app --target FormatProbe -j2 >/dev/null
+bench=$build/bench/web
+mkdir -p "$bench"
+cp bench/web/bare.html lib/ui/backend/web/page/page.css "$bench"/
+NODE_PATH=$build/npm/node_modules "$build"/npm/node_modules/.bin/esbuild bench/web/bare.js \
+    --bundle --minify --format=iife --log-level=warning --outfile="$bench"/bare.js
+
+node bench/web/page_bench.mjs "$build" "$what" "$@"
+if [ "$what" = all ]; then
+    echo "== the native Linux program (Qt), same cases"
+    native "$@"
+fi

@@ -1,0 +1,229 @@
+// WebDriver.cpp: the conformance driver of the browser backend: input as DOM events dispatched to
+// the page's elements, with the browser's own default action where the page leaves it (a button
+// clicked on Space, a character typed); results read from the elements and the text view.
+#include <emscripten.h>
+
+#include <string>
+
+#include "Driver.h"
+#include "MemoLines.h"
+#include "ui/WebBackend.h"
+
+// clang-format off
+EM_JS(int, fpt_focused_cookie, (), {
+    return FormatProbeView.automation.cookieOf(document.activeElement);
+});
+EM_JS(void, fpt_focus, (const void* cookie), {
+    FormatProbeView.automation.objectOf(cookie).focusTarget.focus();
+});
+// A key pressed: keydown to the focused element, then what the browser does unless the page
+// prevented it: a button clicks on Space; a text view types a space.
+EM_JS(void, fpt_key, (int key, int modifiers), {
+    const names = ["Enter", " ", "Escape", "Tab", "Unidentified"];
+    const target = document.activeElement || document.body;
+    const event = new KeyboardEvent("keydown", {
+        key: names[key], bubbles: true, cancelable: true, shiftKey: (modifiers & 1) !== 0,
+        ctrlKey: (modifiers & 2) !== 0, altKey: (modifiers & 4) !== 0});
+    if (!target.dispatchEvent(event)) return;
+    const automation = FormatProbeView.automation;
+    const cookie = automation.cookieOf(target);
+    if (target.tagName === "BUTTON" && key === 1) target.click();
+    else if (cookie !== 0 && automation.objectOf(cookie).view && key === 1) automation.type(cookie, " ");
+});
+EM_JS(void, fpt_type, (const char16_t* text, int length), {
+    const automation = FormatProbeView.automation;
+    automation.type(automation.cookieOf(document.activeElement), FormatProbeView.text(text, length));
+});
+// The user's undo: Ctrl+Z, which the text view's own key map takes.
+EM_JS(void, fpt_undo, (), {
+    document.activeElement.dispatchEvent(new KeyboardEvent("keydown", {
+        key: "z", code: "KeyZ", keyCode: 90, ctrlKey: true, bubbles: true, cancelable: true}));
+});
+EM_JS(void, fpt_click, (const void* cookie), {
+    const element = FormatProbeView.automation.objectOf(cookie).element;
+    element.focus();
+    element.click();
+});
+EM_JS(void, fpt_resize, (const void* cookie, int width, int height), {
+    const client = FormatProbeView.automation.objectOf(cookie).client;
+    client.style.width = width + "px";
+    client.style.height = height + "px";
+});
+EM_JS(void, fpt_leave_and_return, (), {
+    if (document.activeElement) document.activeElement.blur();
+    window.dispatchEvent(new FocusEvent("focus"));
+});
+EM_JS(void, fpt_move_by, (const void* cookie, int dx, int dy), {
+    const element = FormatProbeView.automation.objectOf(cookie).element;
+    element.style.left = (element.offsetLeft + dx) + "px";
+    element.style.top = (element.offsetTop + dy) + "px";
+});
+EM_JS(void, fpt_hide, (const void* cookie), { FormatProbeView.automation.hide(cookie); });
+EM_JS(void, fpt_settle, (), { FormatProbeView.automation.checkSizes(); });
+// The text view's text: its length first, then the units into `buffer`.
+EM_JS(int, fpt_text_length, (const void* cookie), {
+    return FormatProbeView.automation.objectOf(cookie).view.state.doc.length;
+});
+EM_JS(void, fpt_text, (const void* cookie, char16_t* buffer), {
+    const s = FormatProbeView.automation.objectOf(cookie).view.state.doc.toString();
+    for (let i = 0; i < s.length; ++i) HEAPU16[(buffer >> 1) + i] = s.charCodeAt(i);
+});
+EM_JS(int, fpt_caret_at_end, (const void* cookie), {
+    const state = FormatProbeView.automation.objectOf(cookie).view.state;
+    return state.selection.main.empty && state.selection.main.head === state.doc.length ? 1 : 0;
+});
+// Wrap, horizontal and vertical scroll bar as bits 1, 2, 4.
+EM_JS(int, fpt_style, (const void* cookie), {
+    const memo = FormatProbeView.automation.objectOf(cookie);
+    const scroller = memo.view.scrollDOM;
+    const style = getComputedStyle(scroller);
+    return (memo.view.contentDOM.classList.contains("cm-lineWrapping") ? 1 : 0) | (style.overflowX === "scroll" ? 2 : 0) |
+           (style.overflowY === "scroll" ? 4 : 0);
+});
+EM_JS(int, fpt_bound, (const void* cookie, int which), {
+    const element = FormatProbeView.automation.objectOf(cookie).element;
+    return [element.offsetLeft, element.offsetTop, element.offsetWidth, element.offsetHeight][which];
+});
+EM_JS(int, fpt_client, (const void* cookie, int which), {
+    const client = FormatProbeView.automation.objectOf(cookie).client;
+    return which === 0 ? client.clientWidth : client.clientHeight;
+});
+EM_JS(int, fpt_outer, (const void* cookie, int which), {
+    const element = FormatProbeView.automation.objectOf(cookie).element;
+    return which === 0 ? element.offsetLeft : element.offsetTop;
+});
+// The open message boxes: their count; then one's title (0), message (1) or owner (2); closed by
+// OK once all are read.
+EM_JS(int, fpt_boxes, (), { return document.querySelectorAll("dialog.fp-box[open]").length; });
+EM_JS(int, fpt_box_part, (int index, int part, char16_t* buffer, int capacity), {
+    const box = document.querySelectorAll("dialog.fp-box[open]")[index];
+    if (part === 2) return Number(box.dataset.owner) > 0 ? 1 : 0;
+    const s = (part === 0 ? box.querySelector(".fp-box-title") : box.querySelector("p")).textContent;
+    const n = Math.min(s.length, capacity);
+    for (let i = 0; i < n; ++i) HEAPU16[(buffer >> 1) + i] = s.charCodeAt(i);
+    return n;
+});
+EM_JS(void, fpt_close_boxes, (), {
+    for (const box of document.querySelectorAll("dialog.fp-box[open]")) {
+        box.querySelector("button").click();
+    }
+});
+// The first family of the element's computed font, unquoted.
+EM_JS(int, fpt_face, (const void* cookie, char16_t* buffer, int capacity), {
+    const element = FormatProbeView.automation.objectOf(cookie).element;
+    const family = getComputedStyle(element).fontFamily.split(",")[0].trim().split(String.fromCharCode(34)).join("");
+    const n = Math.min(family.length, capacity);
+    for (let i = 0; i < n; ++i) HEAPU16[(buffer >> 1) + i] = family.charCodeAt(i);
+    return n;
+});
+// clang-format on
+
+namespace conformance {
+namespace {
+
+std::u16string Read(int (*part)(int, int, char16_t*, int), int index, int which) {
+    std::u16string text(4096, u'\0');
+    text.resize(static_cast<std::size_t>(part(index, which, text.data(), 4096)));
+    return text;
+}
+
+class WebDriver final : public Driver {
+public:
+    const char* Name() const override { return "Web"; }
+
+    void Show(ui::TForm& form) override {
+        form.ShowAsMain(true, ui::ShowState::Normal);
+        m_form = &form;
+        Settle();
+    }
+    void Settle() override { fpt_settle(); }
+
+    void Focus(ui::TControl& control) override { fpt_focus(&control); }
+    void Key(ui::Key key, ui::KeyModifiers modifiers) override {
+        fpt_key(static_cast<int>(key), modifiers);
+    }
+    void Type(std::u16string_view text) override {
+        fpt_type(text.data(), static_cast<int>(text.size()));
+    }
+    void Undo() override { fpt_undo(); }
+    void Click(ui::TButton& button) override { fpt_click(&button); }
+    void ResizeClient(ui::TForm& form, int width, int height) override {
+        fpt_resize(&form, width, height);
+        Settle();
+    }
+    void LeaveAndReturn(ui::TForm& /*form*/) override { fpt_leave_and_return(); }
+    void MoveBy(ui::TForm& form, int dx, int dy) override { fpt_move_by(&form, dx, dy); }
+    void Hide(ui::TForm& form) override { fpt_hide(&form); }
+    // The page draws the window's frame itself and knows it before showing: nothing frames it
+    // later (the row that needs it is a known failure).
+    void FrameAfterShowing(ui::TForm& /*form*/, ui::TSize /*frame*/) override {}
+
+    ui::TControl* Focused(ui::TForm& form) override {
+        const int cookie = fpt_focused_cookie();
+        for (const auto& control : form.Controls()) {
+            if (reinterpret_cast<std::intptr_t>(control.get()) == cookie) return control.get();
+        }
+        return nullptr;
+    }
+    std::u16string Text(const ui::TMemo& memo) override {
+        std::u16string native(static_cast<std::size_t>(fpt_text_length(&memo)), u'\0');
+        fpt_text(&memo, native.data());
+        std::u16string text;
+        ui::AppendPresented(text, native, ui::LineBreakStorage::Lf);
+        return text;
+    }
+    bool CaretAtEnd(const ui::TMemo& memo) override { return fpt_caret_at_end(&memo) != 0; }
+    ui::MemoStyle Style(const ui::TMemo& memo) override {
+        const int bits = fpt_style(&memo);
+        return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+    }
+    ui::TRect Bounds(const ui::TControl& control) override {
+        return {fpt_bound(&control, 0), fpt_bound(&control, 1), fpt_bound(&control, 2),
+                fpt_bound(&control, 3)};
+    }
+    ui::TSize ClientSize(const ui::TForm& form) override {
+        return {fpt_client(&form, 0), fpt_client(&form, 1)};
+    }
+    ui::TPoint OuterPosition(const ui::TForm& form) override {
+        return {fpt_outer(&form, 0), fpt_outer(&form, 1)};
+    }
+    std::vector<Box> TakeBoxes() override {
+        std::vector<Box> boxes;
+        const int count = fpt_boxes();
+        for (int i = 0; i < count; ++i) {
+            boxes.push_back({Read(fpt_box_part, i, 0), Read(fpt_box_part, i, 1),
+                             fpt_box_part(i, 2, nullptr, 0) != 0});
+        }
+        fpt_close_boxes();
+        return boxes;
+    }
+    ui::FontMatch MatchFont(const ui::FontRequest& request) override {
+        return ui::web::MatchFont(request);
+    }
+    std::u16string FaceOf(const ui::TControl& control) override {
+        std::u16string face(256, u'\0');
+        face.resize(static_cast<std::size_t>(fpt_face(&control, face.data(), 256)));
+        return face;
+    }
+
+    std::optional<std::string> KnownFailure(std::string_view behaviour,
+                                            std::string_view row) override {
+        if (behaviour == "FirstShow" && row == kFramedLaterRow) {
+            return "a page draws its window's frame itself, known before the window is shown: "
+                   "no window manager frames it later";
+        }
+        return std::nullopt;
+    }
+
+private:
+    ui::TForm* m_form = nullptr;
+};
+
+}  // namespace
+
+Driver& TheDriver() {
+    static WebDriver driver;
+    return driver;
+}
+
+}  // namespace conformance

@@ -1,0 +1,282 @@
+// page_test.mjs: the served page from outside, in headless Chromium, by role and keyboard only.
+//   node page_test.mjs <build folder> <case>      (one CTest test per case)
+// The pages: FormatProbe.html from the site; ThrowingApp.html (its handler throws) and
+// BrokenForm.html (its form description fails) from the test pages' folder.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+import { launch, memoText, open, pasteText, serve, settle } from "./browser.mjs";
+
+const HEADING = "format text    12345678901234567890";
+const SEPARATOR = "-".repeat(35);
+const ROWS = [
+  "%d             12345               ",
+  "%d%d           1234512345          ",
+  "%d%d%d         123451234512345     ",
+  "%d %d  %d      12345 12345  12345  ",
+];
+const lines = (...items) => items.map((item) => item + "\n").join("");
+const START_TEXT = "Memo1\n";
+const ROW_LINES = lines(...ROWS);
+const FIRST_PRESS = lines(HEADING, SEPARATOR) + ROW_LINES;
+
+// A text set by the user, then a press: (name, before, after).
+const EDITED_ROWS = [
+  ["separator removed", lines(HEADING, ROWS[0], ROWS[1]), FIRST_PRESS],
+  ["separator one dash short", lines(HEADING, "-".repeat(34), ROWS[0]), FIRST_PRESS],
+  ["separator with a trailing space", lines(HEADING, SEPARATOR + " ", ROWS[0]), FIRST_PRESS],
+  ["text box emptied", "", FIRST_PRESS],
+  ["own line of 35 dashes", lines("notes", SEPARATOR), lines("notes", SEPARATOR) + ROW_LINES],
+  ["separator further down", lines("a", "b", SEPARATOR, "d"),
+   lines("a", "b", SEPARATOR, "d") + ROW_LINES],
+  ["text without a final line break", FIRST_PRESS + "note",
+   FIRST_PRESS + "note\n" + ROWS.join("\n")],
+  ["separator between lines in other cases", lines("Notes", SEPARATOR, "NOTES"),
+   lines("Notes", SEPARATOR, "NOTES") + ROW_LINES],
+];
+
+const button = (page) => page.getByRole("button", { name: "Button1" });
+const memo = (page) => page.getByRole("textbox", { name: "Memo1" });
+
+async function focusedName(page) {
+  return page.evaluate(() => {
+    const active = document.activeElement;
+    if (active?.tagName === "BUTTON") return active.textContent;
+    return active?.getAttribute("aria-label") ?? active?.tagName ?? "";
+  });
+}
+
+async function expectFocus(page, name, when) {
+  assert.equal(await focusedName(page), name, `${when}: the focus should be on ${name}`);
+}
+
+// Moves the focus from the button into the text box with Tab, the caret to the end.
+async function tabIntoMemo(page) {
+  await expectFocus(page, "Button1", "before Tab");
+  await page.keyboard.press("Tab");
+  await expectFocus(page, "Memo1", "after Tab from the button");
+  await page.keyboard.press("Control+End");
+}
+
+// The text box's text, the focus then back on the button by Tab.
+async function textAndBack(page) {
+  const text = await memoText(page);
+  await page.keyboard.press("Control+End");
+  await page.keyboard.press("Tab");
+  await expectFocus(page, "Button1", "after Tab from the text box");
+  return text;
+}
+
+const cases = {
+  // The window as the user meets it: named by role, centred, the button focused, "Memo1" and a
+  // line break in the text box, the caption the page's title.
+  async Startup({ page }) {
+    assert.equal(await page.title(), "Form1");
+    const window = page.getByRole("region", { name: "Form1" });
+    assert.equal(await window.count(), 1, "one window region named Form1");
+    await expectFocus(page, "Button1", "at start");
+    assert.equal(await memo(page).getAttribute("aria-multiline"), "true");
+    const box = await window.boundingBox();
+    const viewport = page.viewportSize();
+    assert.ok(Math.abs(box.x + box.width / 2 - viewport.width / 2) <= 1 &&
+              Math.abs(box.y + box.height / 2 - viewport.height / 2) <= 1,
+              `the window should be centred in the viewport: ${JSON.stringify(box)}`);
+    assert.equal(await textAndBack(page), START_TEXT);
+    assert.deepEqual(page.problems, []);
+  },
+
+  // What presses and what does not: click, Space and Enter press; Enter with Shift, Ctrl or
+  // Alt, and Escape, do nothing.
+  async Presses({ page }) {
+    await button(page).click();
+    await settle(page);
+    let expected = FIRST_PRESS;
+    assert.equal(await textAndBack(page), expected, "click");
+    for (const key of ["Space", "Enter"]) {
+      await page.keyboard.press(key);
+      expected += ROW_LINES;
+      assert.equal(await textAndBack(page), expected, key);
+    }
+    for (const key of ["Shift+Enter", "Control+Enter", "Alt+Enter", "Escape"]) {
+      await page.keyboard.press(key);
+      await settle(page);
+      assert.equal(await textAndBack(page), expected, `${key} should not press`);
+      await expectFocus(page, "Button1", `after ${key}`);
+    }
+  },
+
+  // The first and the second press, byte for byte.
+  async SecondPress({ page }) {
+    await page.keyboard.press("Space");
+    assert.equal(await textAndBack(page), FIRST_PRESS, "first press");
+    await page.keyboard.press("Space");
+    assert.equal(await textAndBack(page), FIRST_PRESS + ROW_LINES, "second press");
+  },
+
+  // Tab and Shift+Tab in and out of the text box; Enter there breaks the line, never presses.
+  async MemoKeys({ page }) {
+    for (const [into, out] of [["Tab", "Tab"], ["Shift+Tab", "Shift+Tab"], ["Tab", "Shift+Tab"]]) {
+      await page.keyboard.press(into);
+      await expectFocus(page, "Memo1", `${into} from the button`);
+      await page.keyboard.press(out);
+      await expectFocus(page, "Button1", `${out} from the text box`);
+    }
+    await tabIntoMemo(page);
+    await page.keyboard.type("x");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("y");
+    await page.keyboard.press("Shift+Enter");
+    await page.keyboard.type("z");
+    await expectFocus(page, "Memo1", "after Enter in the text box");
+    await page.keyboard.press("Tab");
+    assert.equal(await textAndBack(page), START_TEXT + "x\ny\nz", "Enter in the text box");
+  },
+
+  // The user's edits decide whether the next press starts a new table.
+  async EditedTable({ page }) {
+    for (const [name, before, after] of EDITED_ROWS) {
+      await pasteText(page, before);
+      assert.equal(await textAndBack(page), before, `${name}: the text was not set`);
+      await page.keyboard.press("Space");
+      assert.equal(await textAndBack(page), after, name);
+    }
+  },
+
+  // Text typed by keys: a separator typed into the text box, text typed below a table.
+  async Typed({ page }) {
+    await tabIntoMemo(page);
+    await page.keyboard.type(SEPARATOR);
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Space");
+    let expected = START_TEXT + SEPARATOR + "\n" + ROW_LINES;
+    assert.equal(await textAndBack(page), expected, "separator typed by the user");
+    await tabIntoMemo(page);
+    await page.keyboard.type("typed by hand");
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Shift+Tab");
+    await page.keyboard.press("Enter");
+    expected += "typed by hand\n" + ROW_LINES;
+    assert.equal(await textAndBack(page), expected, "text typed below the table");
+  },
+
+  // The user's undo takes back the user's own typing; the rows a press appended stay.
+  async UndoAfterPress({ page }) {
+    await tabIntoMemo(page);
+    await page.keyboard.type(SEPARATOR);
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("mine");
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Space");
+    const pressed = START_TEXT + SEPARATOR + "\nmine\n" + ROW_LINES;
+    assert.equal(await textAndBack(page), pressed, "the press");
+    // Every step of the user's taken back: the rows the press appended were never one.
+    await page.keyboard.press("Tab");
+    for (let i = 0; i < 10; ++i) await page.keyboard.press("Control+z");
+    assert.equal(await memoText(page), START_TEXT + ROW_LINES, "after undoing everything");
+  },
+
+  // A long text pasted (100,000 lines with the table on the last), then a press: the rows go
+  // behind it, and the text before them is untouched.
+  async LongPaste({ page }) {
+    const filler = "x".repeat(30) + "\n";
+    const long = filler.repeat(100000 - 6) + FIRST_PRESS;
+    await pasteText(page, long);
+    await page.keyboard.press("Tab");
+    await expectFocus(page, "Button1", "after the paste");
+    await page.keyboard.press("Enter");
+    await settle(page);
+    const text = await textAndBack(page);
+    assert.equal(text.length, long.length + ROW_LINES.length, "length after the press");
+    assert.ok(text === long + ROW_LINES, "the rows appended behind the pasted text");
+  },
+
+  // 150 % zoom: the browser scales the page; the window keeps its size in CSS pixels and works.
+  async Zoom150({ page }) {
+    assert.equal(await page.evaluate(() => devicePixelRatio), 1.5);
+    const box = await button(page).boundingBox();
+    assert.deepEqual([box.width, box.height], [75, 25], "the button in CSS pixels");
+    const client = await page.locator(".fp-client").boundingBox();
+    assert.deepEqual([client.width, client.height], [314, 168], "the client area in CSS pixels");
+    await page.keyboard.press("Space");
+    assert.equal(await textAndBack(page), FIRST_PRESS);
+  },
+
+  // A handler that throws: a modal box per press, titled by the page's file name, the message
+  // ending in "."; the window goes on, the focus back on the button once the box is closed.
+  async ExceptionBox({ page }) {
+    for (const when of ["first press", "second press"]) {
+      await page.keyboard.press("Space");
+      const box = page.getByRole("alertdialog", { name: "Throwingapp" });
+      await box.waitFor({ timeout: 5000 });
+      assert.equal(await box.getAttribute("aria-describedby") !== null, true);
+      assert.match(await box.innerText(), /Probe failure\./, when);
+      await page.keyboard.press("Enter");  // OK has the focus
+      await box.waitFor({ state: "detached", timeout: 5000 });
+      await expectFocus(page, "Button1", `${when}: after the box`);
+    }
+  },
+
+  // The package: the zip `cpack` makes, unpacked and served as a static host would; the folder's
+  // address leads to the page, which works.
+  async StaticSite({ page }) {
+    assert.equal(new URL(page.url()).pathname, "/FormatProbe.html", "index.html leads to the page");
+    assert.equal(await page.title(), "Form1");
+    await page.keyboard.press("Space");
+    assert.equal(await textAndBack(page), FIRST_PRESS);
+  },
+
+  // A form description that fails: the box names the resource, and no window is shown.
+  async FormErrorBox({ page }) {
+    const box = page.getByRole("alertdialog", { name: "Brokenform" });
+    await box.waitFor({ timeout: 5000 });
+    const text = await box.innerText();
+    assert.match(text, /TTHROWINGFORM:.*\./s, "the message names the resource");
+    assert.equal(await page.getByRole("region").count(), 0, "no window");
+  },
+};
+
+// Which page and which browser context each case needs.
+const SETUP = {
+  ExceptionBox: { page: "tests/web/pages/ThrowingApp.html" },
+  FormErrorBox: { page: "tests/web/pages/BrokenForm.html" },
+  Zoom150: { context: { deviceScaleFactor: 1.5 } },
+};
+
+const [buildDir, name] = process.argv.slice(2);
+if (!cases[name]) {
+  console.error(`usage: node page_test.mjs <build folder> <${Object.keys(cases).join("|")}>`);
+  process.exit(2);
+}
+const setup = SETUP[name] ?? {};
+let root = buildDir;
+let unpacked = null;
+if (name === "StaticSite") {
+  unpacked = mkdtempSync(join(tmpdir(), "formatprobe-site-"));
+  execFileSync("cpack", ["-G", "ZIP", "-B", unpacked], { cwd: buildDir, stdio: "ignore" });
+  const zip = execFileSync("sh", ["-c", `ls "${unpacked}"/*.zip`]).toString().trim();
+  execFileSync("python3", ["-m", "zipfile", "-e", zip, join(unpacked, "site")]);
+  root = join(unpacked, "site");
+  setup.page = "";
+}
+const server = await serve(root);
+const browser = await launch(buildDir);
+let failed = false;
+try {
+  const page = await open(browser, server.url + (setup.page ?? "site/FormatProbe.html"),
+                          setup.context);
+  await cases[name]({ page });
+  console.log(`${name}: passed`);
+} catch (error) {
+  failed = true;
+  console.error(`${name}: FAILED\n${error.stack ?? error}`);
+} finally {
+  await browser.close();
+  server.close();
+  if (unpacked) rmSync(unpacked, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);

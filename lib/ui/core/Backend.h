@@ -185,7 +185,9 @@ public:
     /// The show request the process was started with.
     virtual ShowRequest StartupShowRequest() = 0;
     /// Bytes of the embedded resource `name`; empty when there is none.
-    virtual std::optional<std::string> FindResource(std::u16string_view name) = 0;
+    /// Executables without a resource section of their own carry theirs in the core's registry
+    /// (ui_embed_resources, ui/Resources.h): the default looks there.
+    virtual std::optional<std::string> FindResource(std::u16string_view name);
     /// The executable's file name without its folder, e.g. "FormatProbe.exe".
     virtual std::u16string ExecutableName() = 0;
 

@@ -11,6 +11,7 @@
 #include "Backend.h"
 #include "ui/Compare.h"
 #include "ui/Layout.h"
+#include "ui/Resources.h"
 #include "ui/Text.h"
 
 namespace ui {
@@ -46,6 +47,12 @@ void ShowExceptionBox(TApplication& application, std::u16string_view message) {
 
 void OverrideLogicalDpi(int dpi) noexcept {
     g_dpiOverride = dpi;
+}
+
+std::optional<std::string> Backend::FindResource(std::u16string_view name) {
+    const std::optional<std::string_view> found = ui::FindResource(name);
+    if (!found) return std::nullopt;
+    return std::string(*found);
 }
 
 std::string LoadResource(std::u16string_view name) {

@@ -196,12 +196,6 @@ public:
     std::optional<ScreenArea> PrimaryScreen() override { return State().Screen; }
     ShowRequest StartupShowRequest() override { return State().Request; }
 
-    std::optional<std::string> FindResource(std::u16string_view name) override {
-        const std::optional<std::string_view> found = ui::FindResource(name);
-        if (!found) return std::nullopt;
-        return std::string(*found);
-    }
-
     std::u16string ExecutableName() override { return State().Executable; }
 
     LoopEnd RunLoop(TForm& mainForm) override {

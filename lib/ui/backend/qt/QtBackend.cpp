@@ -149,12 +149,6 @@ public:
     // No show request reaches a program started here: the window opens as the core decides.
     ShowRequest StartupShowRequest() override { return ShowRequest::None; }
 
-    std::optional<std::string> FindResource(std::u16string_view name) override {
-        const std::optional<std::string_view> found = ui::FindResource(name);
-        if (!found) return std::nullopt;
-        return std::string(*found);
-    }
-
     std::u16string ExecutableName() override {
         return Utf8ToUtf16(ExecutableFileName(), OnMalformed::Replace);
     }

@@ -419,11 +419,6 @@ public:
         return ScreenArea{fpw_viewport_width(), fpw_viewport_height(), 0, 0};
     }
     ShowRequest StartupShowRequest() override { return ShowRequest::None; }
-    std::optional<std::string> FindResource(std::u16string_view name) override {
-        const std::optional<std::string_view> found = ui::FindResource(name);
-        if (!found) return std::nullopt;
-        return std::string(*found);
-    }
     std::u16string ExecutableName() override {
         std::array<char16_t, 256> buffer{};
         const int length = fpw_page_name(buffer.data(), Count(buffer.size()));

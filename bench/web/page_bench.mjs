@@ -2,11 +2,14 @@
 // (scripts/bench-web.sh), never by the tests.
 //   node page_bench.mjs <build folder> [press|memory|startup|size|all] [--runs=K] [line counts]
 // press    one press (Enter on the button) from the key's arrival to the second animation frame
-//          after it (and, beside it, the program's own handling of the key), cases a (table on line 2), b (no separator), c (separator last), at 1,000
-//          and 100,000 lines, beside the page's floor: Escape on the button, timed alike. The
-//          text is pasted; between runs a and c have the appended rows cut off by keyboard, b
-//          is pasted again; each press waits until the page is idle. The text after the first
-//          and last press is checked.
+//          after it (and, beside it, the program's own handling of the key), cases a (table on
+//          line 2), b (no separator), c (separator last), at 1,000 and 100,000 lines, beside the
+//          page's floor: Escape on the button, timed alike. The text is pasted; between runs a
+//          and c have the appended rows cut off by keyboard, b is pasted again; every key waits
+//          until the page is idle. The text after the first and last press is checked.
+//          Frames come at the display's rate, so a key's time is its work rounded up to a frame
+//          at a moment that falls anywhere in the frame: the mean over many runs is the work
+//          (a median is one frame or the next); the figures are means with their standard error.
 // memory   what the page holds between presses at 100,000 lines (after a press, garbage
 //          collected) beyond the same page holding its start text, against the text's size
 // startup  navigation to the window shown and ready for a press, then two frames, beside a bare
@@ -17,21 +20,11 @@ import { gzipSync } from "node:zlib";
 import { join } from "node:path";
 
 import { launch, memoText, open, pasteText, serve, settle } from "../../tests/web/browser.mjs";
+import { FIRST_PRESS, HEADING, ROW_LINES, ROWS, SEPARATOR } from "../../tests/web/expected.mjs";
 
 const [buildDir, what = "all", ...rest] = process.argv.slice(2);
 const runsOption = rest.find((a) => a.startsWith("--runs="));
 const sizes = rest.filter((a) => /^\d+$/.test(a)).map(Number);
-
-const HEADING = "format text    12345678901234567890";
-const SEPARATOR = "-".repeat(35);
-const ROWS = [
-  "%d             12345               ",
-  "%d%d           1234512345          ",
-  "%d%d%d         123451234512345     ",
-  "%d %d  %d      12345 12345  12345  ",
-];
-const ROW_LINES = ROWS.map((r) => r + "\n").join("");
-const FIRST_PRESS = `${HEADING}\n${SEPARATOR}\n${ROW_LINES}`;
 
 // Line `i` of the user's text: 35 letters, shifted by one from line to line.
 function userLine(i) {
@@ -52,6 +45,13 @@ function startText(which, lines) {
   return which === "c" ? text + SEPARATOR + "\n" : text;
 }
 
+const mean = (values) => values.reduce((sum, v) => sum + v, 0) / values.length;
+// The standard error of a mean.
+const spread = (values) => {
+  const m = mean(values);
+  return Math.sqrt(values.reduce((sum, v) => sum + (v - m) ** 2, 0) /
+                   (values.length * Math.max(values.length - 1, 1)));
+};
 const median = (values) => {
   const sorted = [...values].sort((x, y) => x - y);
   const mid = sorted.length >> 1;
@@ -114,12 +114,13 @@ async function cutRows(page) {
 async function press(browser, url) {
   const counts = sizes.length ? sizes : [1000, 100000];
   console.log("One press: Enter on the button until the second frame after it; floor: Escape, " +
-              "timed alike (ms, median of the runs)");
-  console.log("  lines  case   press   floor   press-floor  runs  handled (press, floor)");
+              "timed alike (ms, mean of the runs ± its standard error)");
+  console.log("  lines  case   press   floor   press-floor       runs  handled (press, floor)  " +
+              "press median");
   const results = {};
   for (const lines of counts) {
     for (const which of ["a", "b", "c"]) {
-      const runs = Number(runsOption?.slice(7) ?? (lines > 10000 ? 7 : 15));
+      const runs = Number(runsOption?.slice(7) ?? (lines > 10000 ? 25 : 41));
       const page = await open(browser, url);
       const text = startText(which, lines);
       const presses = [];
@@ -132,8 +133,19 @@ async function press(browser, url) {
           if (which === "b") await prepare(page, text);
           else await cutRows(page);
         }
-        const floor = await timeKey(page, "Escape");
-        const pressed = await timeKey(page, "Enter");
+        // Each key from an idle page (a key right after frames were drawn waits for the
+        // display's next frame, one from idle does not), first one, then the other.
+        let floor;
+        let pressed;
+        if (run % 2 === 0) {
+          floor = await timeKey(page, "Escape");
+          await idle(page);
+          pressed = await timeKey(page, "Enter");
+        } else {
+          pressed = await timeKey(page, "Enter");
+          await idle(page);
+          floor = await timeKey(page, "Escape");
+        }
         floors.push(floor.painted);
         handledFloor.push(floor.handled);
         presses.push(pressed.painted);
@@ -146,12 +158,13 @@ async function press(browser, url) {
           await page.keyboard.press("Shift+Tab");
         }
       }
-      const p = median(presses);
-      const f = median(floors);
+      const p = mean(presses);
+      const f = mean(floors);
+      const error = Math.hypot(spread(presses), spread(floors));
       results[`${which}${lines}`] = p - f;
-      console.log(`${String(lines).padStart(7)}  ${which}   ${ms(p)}${ms(f)}  ${ms(p - f)}    ` +
-                  `${String(runs).padStart(2)}  ${ms(median(handled))}${ms(median(handledFloor))}` +
-                  `   (press ${ms(Math.min(...presses))} ..${ms(Math.max(...presses))})`);
+      console.log(`${String(lines).padStart(7)}  ${which}   ${ms(p)}${ms(f)}  ${ms(p - f)} ±` +
+                  `${error.toFixed(1).padStart(4)}  ${String(runs).padStart(3)}  ` +
+                  `${ms(mean(handled))}${ms(mean(handledFloor))}        ${ms(median(presses))}`);
       await page.context().close();
     }
   }
@@ -249,7 +262,7 @@ function size() {
 }
 
 const server = await serve(buildDir);
-const browser = await launch(buildDir);
+const browser = await launch(buildDir, { args: (process.env.FP_BENCH_ARGS ?? "").split(" ").filter(Boolean) });
 try {
   const url = `${server.url}site/FormatProbe.html`;
   if (what === "size" || what === "all") size();

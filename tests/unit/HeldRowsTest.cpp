@@ -25,7 +25,8 @@ const std::u16string kSeparator(expected_table::kSeparator);
 // and can be told to lose what it is given.
 class CountingMemo final : public ui::null::TextBox {
 public:
-    explicit CountingMemo(std::u16string text) : TextBox({}, std::move(text)) {
+    explicit CountingMemo(std::u16string text, Options options = {})
+        : TextBox(options, std::move(text)) {
         OnAppend = [this] { BoxesAtLastAppend = ui::null::ShownErrors().size(); };
     }
     const std::u16string& Held() const { return NativeText(); }
@@ -60,25 +61,35 @@ const std::u16string kStartTexts[] = {
     u"a\r",                                  // a lone CR last
 };
 
+// Also for a control that stores each break as one LF, read in pieces that cut lines: its lines
+// are found where it stores them, the held rows behind them.
 TEST_F(HeldRows, APressWritesOnceWhenTheEventEndsAndAnswersMeanwhileIncludeTheRows) {
-    for (const std::u16string& start : kStartTexts) {
-        SCOPED_TRACE(testing::Message() << "start text of " << start.size() << " units");
-        CountingMemo memo(start);
-        ui::MemoLines lines(memo);
-        ui::TextLines expected(start);
-        {
-            ui::EventScope event;
-            ProbeFormats(lines);
-            ProbeFormats(expected);
-            EXPECT_EQ(memo.Appends, 0);
-            ExpectSameAnswers(lines, expected);
-            lines.Add(u"one more");  // added after answers were given: still held
-            expected.Add(u"one more");
+    const ui::null::TextBox::Options controls[] = {{ui::LineBreakStorage::CrLf, 0},
+                                                   {ui::LineBreakStorage::Lf, 0},
+                                                   {ui::LineBreakStorage::Lf, 3}};
+    for (const auto& control : controls) {
+        for (const std::u16string& start : kStartTexts) {
+            SCOPED_TRACE(testing::Message()
+                         << "start text of " << start.size() << " units, storage "
+                         << static_cast<int>(control.Storage) << ", pieces of "
+                         << control.PieceSize);
+            CountingMemo memo(ui::ToNativeBreaks(start, control.Storage), control);
+            ui::MemoLines lines(memo);
+            ui::TextLines expected(start);
+            {
+                ui::EventScope event;
+                ProbeFormats(lines);
+                ProbeFormats(expected);
+                EXPECT_EQ(memo.Appends, 0);
+                ExpectSameAnswers(lines, expected);
+                lines.Add(u"one more");  // added after answers were given: still held
+                expected.Add(u"one more");
+                ExpectSameAnswers(lines, expected);
+            }
+            EXPECT_EQ(memo.Appends, 1);
+            EXPECT_EQ(memo.Held(), ui::ToNativeBreaks(expected.Text(), control.Storage));
             ExpectSameAnswers(lines, expected);
         }
-        EXPECT_EQ(memo.Appends, 1);
-        EXPECT_EQ(memo.Held(), expected.Text());
-        ExpectSameAnswers(lines, expected);
     }
 }
 

@@ -4,17 +4,7 @@
 //   node firefox_test.mjs <build folder>
 import assert from "node:assert/strict";
 import { fontEnvironment, packages, serve } from "./browser.mjs";
-
-const HEADING = "format text    12345678901234567890";
-const SEPARATOR = "-".repeat(35);
-const ROWS = [
-  "%d             12345               ",
-  "%d%d           1234512345          ",
-  "%d%d%d         123451234512345     ",
-  "%d %d  %d      12345 12345  12345  ",
-];
-const ROW_LINES = ROWS.map((row) => row + "\n").join("");
-const FIRST_PRESS = `${HEADING}\n${SEPARATOR}\n${ROW_LINES}`;
+import { FIRST_PRESS, ROW_LINES } from "./expected.mjs";
 
 const [buildDir] = process.argv.slice(2);
 const puppeteer = packages(buildDir)("puppeteer-core");

@@ -9,19 +9,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 
 import { launch, memoText, open, pasteText, serve, settle } from "./browser.mjs";
+import { FIRST_PRESS, HEADING, lines, ROW_LINES, ROWS, SEPARATOR } from "./expected.mjs";
 
-const HEADING = "format text    12345678901234567890";
-const SEPARATOR = "-".repeat(35);
-const ROWS = [
-  "%d             12345               ",
-  "%d%d           1234512345          ",
-  "%d%d%d         123451234512345     ",
-  "%d %d  %d      12345 12345  12345  ",
-];
-const lines = (...items) => items.map((item) => item + "\n").join("");
 const START_TEXT = "Memo1\n";
-const ROW_LINES = lines(...ROWS);
-const FIRST_PRESS = lines(HEADING, SEPARATOR) + ROW_LINES;
 
 // A text set by the user, then a press: (name, before, after).
 const EDITED_ROWS = [

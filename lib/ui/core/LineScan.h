@@ -1,7 +1,8 @@
 // LineScan.h: splits a text that arrives in pieces into lines as a multi-line text box does: a
 // line ends at CR LF only (a lone CR or LF belongs to its line), and the empty place after a
 // final line break is not a line. A line that spans pieces is put together; others are viewed
-// where they lie.
+// where they lie. A text box's own text that keeps every break as one LF has the same lines
+// split at LF alone (a CR before a break is in its line either way), so it is scanned as it is.
 #pragma once
 
 #include <optional>
@@ -15,6 +16,9 @@ namespace ui::detail {
 
 class LineScanner {
 public:
+    /// Lines end at CR LF, or at every LF where `lfBreaks` (a text that stores breaks as LF).
+    explicit LineScanner(bool lfBreaks = false) : m_lfBreaks(lfBreaks) {}
+
     /// Feeds the next piece and calls `visit(line, index)` for every line it completes, until
     /// `visit` returns true; returns false once it has (the scan is over).
     template <class Visit>
@@ -42,13 +46,21 @@ private:
             text = m_carry;
         }
         std::size_t begin = 0;
-        for (std::size_t at = text.find(u'\r'); at != std::u16string_view::npos;
-             at = text.find(u'\r', at + 1)) {
-            if (at + 1 == text.size()) break;  // the next piece decides
-            if (text[at + 1] != u'\n') continue;
-            if (visit(text.substr(begin, at - begin), m_index++)) return false;
-            begin = at + kLineBreak.size();
-            at = begin - 1;
+        if (m_lfBreaks) {
+            for (std::size_t at = text.find(u'\n'); at != std::u16string_view::npos;
+                 at = text.find(u'\n', begin)) {
+                if (visit(text.substr(begin, at - begin), m_index++)) return false;
+                begin = at + 1;
+            }
+        } else {
+            for (std::size_t at = text.find(u'\r'); at != std::u16string_view::npos;
+                 at = text.find(u'\r', at + 1)) {
+                if (at + 1 == text.size()) break;  // the next piece decides
+                if (text[at + 1] != u'\n') continue;
+                if (visit(text.substr(begin, at - begin), m_index++)) return false;
+                begin = at + kLineBreak.size();
+                at = begin - 1;
+            }
         }
         if (last) {
             const bool stopped = begin < text.size() && visit(text.substr(begin), m_index++);
@@ -62,20 +74,22 @@ private:
 
     std::u16string m_carry;  // the start of a line whose end has not arrived yet
     int m_index = 0;
+    bool m_lfBreaks;
 };
 
 /// Calls `visit(line, index)` for each line of a text until it returns true, and returns that
 /// index or -1. The text is what `read(feed)` hands to `feed` piece by piece (`feed` returns
 /// false once the scan is over), followed by `last`; lines wholly in `last` are viewed there.
+/// With `lfBreaks`, the text's breaks are single LFs (see LineScanner).
 template <class Read, class Visit>
-int FindInPieces(Read&& read, std::u16string_view last, Visit&& visit) {
+int FindInPieces(Read&& read, std::u16string_view last, Visit&& visit, bool lfBreaks = false) {
     int found = -1;
     auto stopAt = [&](std::u16string_view line, int index) {
         if (!visit(line, index)) return false;
         found = index;
         return true;
     };
-    LineScanner scanner;
+    LineScanner scanner(lfBreaks);
     bool going = true;
     read([&](std::u16string_view piece) {
         going = scanner.Feed(piece, stopAt);

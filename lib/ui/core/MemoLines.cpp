@@ -107,6 +107,13 @@ MemoLines::~MemoLines() {
 template <class Visit>
 int MemoLines::Scan(Visit&& visit) const {
     // The control's text, then the rows held back for the end of the event.
+    if (m_memo.Storage() == LineBreakStorage::Lf) {
+        // Its lines are there as it stores them: a lookup need not present the whole text. The
+        // rows held are whole lines with CR LF breaks, so the same rows with LF ones.
+        const std::u16string held = ToNativeBreaks(m_held, LineBreakStorage::Lf);
+        return detail::FindInPieces([this](const TextReader& feed) { m_memo.ReadText(feed); }, held,
+                                    std::forward<Visit>(visit), true);
+    }
     return detail::FindInPieces([this](const TextReader& feed) { ReadControl(feed); }, m_held,
                                 std::forward<Visit>(visit));
 }

@@ -22,6 +22,7 @@
 //   core's registry; the "executable" is the page's file name; the message box a modal dialog
 // - the event loop is the browser's: RunLoop returns LoopEnd::Continues
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
 #include <array>
 #include <cstdint>
@@ -275,6 +276,17 @@ private:
         char16_t* out = m_units.data();
         std::size_t n = 0;
         for (std::size_t i = 0; i < size;) {
+            // Sixteen bytes of ASCII at a time: most text is, and every press reads it all.
+            if (i + 16 <= size) {
+                const v128_t block = wasm_v128_load(bytes + i);
+                if (wasm_i8x16_bitmask(block) == 0) {
+                    wasm_v128_store(out + n, wasm_u16x8_extend_low_u8x16(block));
+                    wasm_v128_store(out + n + 8, wasm_u16x8_extend_high_u8x16(block));
+                    i += 16;
+                    n += 16;
+                    continue;
+                }
+            }
             const unsigned c = bytes[i];
             if (c < 0x80) {
                 out[n++] = static_cast<char16_t>(c);
@@ -283,9 +295,8 @@ private:
                 out[n++] = static_cast<char16_t>(((c & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu));
                 i += 2;
             } else if (c < 0xF0) {
-                out[n++] = static_cast<char16_t>(((c & 0x0Fu) << 12) |
-                                                 ((bytes[i + 1] & 0x3Fu) << 6) |
-                                                 (bytes[i + 2] & 0x3Fu));
+                out[n++] = static_cast<char16_t>(
+                    ((c & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) | (bytes[i + 2] & 0x3Fu));
                 i += 3;
             } else {
                 const unsigned point = (((c & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |

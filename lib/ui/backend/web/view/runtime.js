@@ -21,11 +21,21 @@ const SURROGATE = /[\uD800-\uDFFF]/;
 const HIGH_SURROGATE = /[\uD800-\uDBFF]/;
 const ENTERED_PIECE = 1 << 16;  // units of entered text the core sees at a time
 
-// The leaves of a document (each a block of whole lines), in order.
-function leavesOf(text, out) {
+// The leaves of a document (each a block of whole lines), in order; listed once per document
+// (the idle encoding and the reads of a press walk the same list).
+function collectLeaves(text, out) {
   if (text.children === null) out.push(text);
-  else for (const child of text.children) leavesOf(child, out);
+  else for (const child of text.children) collectLeaves(child, out);
   return out;
+}
+const leafLists = new WeakMap();
+function leavesOf(doc) {
+  let leaves = leafLists.get(doc);
+  if (leaves === undefined) {
+    leaves = collectLeaves(doc, []);
+    leafLists.set(doc, leaves);
+  }
+  return leaves;
 }
 
 // A leaf's lines as UTF-8 (null where a surrogate is in them), encoded once while it lives.
@@ -40,15 +50,18 @@ function encodedLeaf(leaf) {
   return encoded;
 }
 
-// Encodes a new document's leaves while the browser is idle, so that the first press after a
-// paste finds them ready.
-function prepareLeaves(doc) {
-  const leaves = leavesOf(doc, []);
+// Lists and encodes a new document's leaves while the browser is idle (not in the change that
+// made it, which may be a press), so that the next press finds them ready; a document already
+// replaced (`current` false) is left.
+function prepareLeaves(doc, current) {
+  let leaves = null;
   let index = 0;
   const idle = globalThis.requestIdleCallback ?? ((work) => setTimeout(() => work({
     timeRemaining: () => 5,
   }), 50));
   const work = (deadline) => {
+    if (!current()) return;
+    leaves ??= leavesOf(doc);
     while (index < leaves.length && deadline.timeRemaining() > 1) encodedLeaf(leaves[index++]);
     if (index < leaves.length) idle(work);
   };
@@ -262,7 +275,10 @@ class Memo {
         // which may answer the text the box takes in its place.
         EditorState.transactionFilter.of((tr) => this.entered(tr)),
         EditorView.updateListener.of((update) => {
-          if (update.docChanged && update.state.doc.lines > 1000) prepareLeaves(update.state.doc);
+          if (update.docChanged && update.state.doc.lines > 1000) {
+            const doc = update.state.doc;
+            prepareLeaves(doc, () => update.view.state.doc === doc);
+          }
         }),
       ],
     });
@@ -317,7 +333,7 @@ class Memo {
   read(from, pointer, capacity, info) {
     const doc = this.doc;
     const out = info >>> 2;
-    if (from === 0) this.walk = { doc, at: 0, leaves: leavesOf(doc, []), index: 0 };
+    if (from === 0) this.walk = { doc, at: 0, leaves: leavesOf(doc), index: 0 };
     const walk = this.walk;
     if (walk !== undefined && walk.doc === doc && walk.at === from) {
       const heap = module.HEAPU8;

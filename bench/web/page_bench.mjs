@@ -91,12 +91,14 @@ async function timeKey(page, key) {
 async function prepare(page, text) {
   await pasteText(page, text);
   await page.keyboard.press("Tab");
-  await idle(page);
+  await idle(page, 300);
 }
 
-async function idle(page) {
+// Waits until the page has drawn, `ms` have passed and the browser is idle (a new text's
+// leaves are encoded in idle time: a paste waits longer).
+async function idle(page, ms = 100) {
   await settle(page);
-  await page.waitForTimeout(300);
+  await page.waitForTimeout(ms);
   await page.evaluate(() => new Promise((done) => requestIdleCallback(done)));
 }
 
@@ -120,7 +122,8 @@ async function press(browser, url) {
   const results = {};
   for (const lines of counts) {
     for (const which of ["a", "b", "c"]) {
-      const runs = Number(runsOption?.slice(7) ?? (lines > 10000 ? 25 : 41));
+      // A run of b pastes the text again; a and c only cut four rows off.
+      const runs = Number(runsOption?.slice(7) ?? (which === "b" ? 41 : 101));
       const page = await open(browser, url);
       const text = startText(which, lines);
       const presses = [];

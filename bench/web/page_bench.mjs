@@ -6,7 +6,8 @@
 //          line 2), b (no separator), c (separator last), at 1,000 and 100,000 lines, beside the
 //          page's floor: Escape on the button, timed alike. The text is pasted; between runs a
 //          and c have the appended rows cut off by keyboard, b is pasted again; every key waits
-//          until the page is idle. The text after the first and last press is checked.
+//          until the page is idle; the line counts' runs take turns. The text after the first
+//          and last press is checked.
 //          Frames come at the display's rate, so a key's time is its work rounded up to a frame
 //          at a moment that falls anywhere in the frame: the mean over many runs is the work
 //          (a median is one frame or the next); the figures are means with their standard error.
@@ -120,18 +121,21 @@ async function press(browser, url) {
   console.log("  lines  case   press   floor   press-floor       runs  handled (press, floor)  " +
               "press median");
   const results = {};
-  for (const lines of counts) {
-    for (const which of ["a", "b", "c"]) {
-      // A run of b pastes the text again; a and c only cut four rows off.
-      const runs = Number(runsOption?.slice(7) ?? (which === "b" ? 41 : 101));
+  for (const which of ["a", "b", "c"]) {
+    // A run of b pastes the text again; a and c only cut four rows off.
+    const runs = Number(runsOption?.slice(7) ?? (which === "b" ? 41 : 101));
+    // One page per line count, their runs taking turns: a drift of the machine's speed falls on
+    // every count alike, not on the one timed last.
+    const pages = [];
+    for (const lines of counts) {
       const page = await open(browser, url);
       const text = startText(which, lines);
-      const presses = [];
-      const floors = [];
-      const handled = [];
-      const handledFloor = [];
       await prepare(page, text);
-      for (let run = 0; run < runs; ++run) {
+      pages.push({ page, lines, text, presses: [], floors: [], handled: [], handledFloor: [] });
+    }
+    for (let run = 0; run < runs; ++run) {
+      for (const timed of run % 2 === 0 ? pages : [...pages].reverse()) {
+        const { page, text } = timed;
         if (run > 0) {
           if (which === "b") await prepare(page, text);
           else await cutRows(page);
@@ -149,18 +153,22 @@ async function press(browser, url) {
           await idle(page);
           floor = await timeKey(page, "Escape");
         }
-        floors.push(floor.painted);
-        handledFloor.push(floor.handled);
-        presses.push(pressed.painted);
-        handled.push(pressed.handled);
+        timed.floors.push(floor.painted);
+        timed.handledFloor.push(floor.handled);
+        timed.presses.push(pressed.painted);
+        timed.handled.push(pressed.handled);
         if (run === 0 || run === runs - 1) {
           const expected = which === "b" ? FIRST_PRESS : text + ROW_LINES;
           const got = await memoText(page);
-          if (got !== expected) throw new Error(`case ${which} at ${lines} lines: wrong text`);
+          if (got !== expected) {
+            throw new Error(`case ${which} at ${timed.lines} lines: wrong text`);
+          }
           await page.keyboard.press("Control+End");
           await page.keyboard.press("Shift+Tab");
         }
       }
+    }
+    for (const { page, lines, presses, floors, handled, handledFloor } of pages) {
       const p = mean(presses);
       const f = mean(floors);
       const error = Math.hypot(spread(presses), spread(floors));

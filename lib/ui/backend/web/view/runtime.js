@@ -274,10 +274,10 @@ class Memo {
         // Text the user puts in (typed, pasted, dropped, from an input method) goes to the core,
         // which may answer the text the box takes in its place.
         EditorState.transactionFilter.of((tr) => this.entered(tr)),
-        EditorView.updateListener.of((update) => {
-          if (update.docChanged && update.state.doc.lines > 1000) {
-            const doc = update.state.doc;
-            prepareLeaves(doc, () => update.view.state.doc === doc);
+        EditorView.updateListener.of(({ docChanged, state, view }) => {
+          if (docChanged && state.doc.lines > 1000) {
+            const doc = state.doc;
+            prepareLeaves(doc, () => view.state.doc === doc);  // not the update, nor its old text
           }
         }),
       ],

@@ -8,9 +8,10 @@
 //          and c have the appended rows cut off by keyboard, b is pasted again; every key waits
 //          until the page is idle; the line counts' runs take turns. The text after the first
 //          and last press is checked.
-//          Frames come at the display's rate, so a key's time is its work rounded up to a frame
-//          at a moment that falls anywhere in the frame: the mean over many runs is the work
-//          (a median is one frame or the next); the figures are means with their standard error.
+//          Frames come at the display's rate, so a key's time jumps by a whole frame where its
+//          work crosses a refresh, and a median is one frame or the next: the figures are means
+//          over many runs with their standard error, the delay a user sees on average (less than
+//          the work where a frame has room for it; "handled" is the program's own work).
 // memory   what the page holds between presses at 100,000 lines (after a press, garbage
 //          collected) beyond the same page holding its start text, against the text's size
 // startup  navigation to the window shown and ready for a press, then two frames, beside a bare
@@ -273,7 +274,7 @@ function size() {
 }
 
 const server = await serve(buildDir);
-const browser = await launch(buildDir, { args: (process.env.FP_BENCH_ARGS ?? "").split(" ").filter(Boolean) });
+const browser = await launch(buildDir);
 try {
   const url = `${server.url}site/FormatProbe.html`;
   if (what === "size" || what === "all") size();

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "../common/Win32Input.h"
 #include "Driver.h"
 #include "ui/Win32Backend.h"
 
@@ -44,22 +45,6 @@ std::wstring ClassOf(HWND window) {
 
 // A key no row uses: pressed after the input of a step, it marks where that input ends.
 constexpr WORD kMarkerKey = VK_F24;
-
-INPUT KeyInput(WORD key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
-void Send(std::vector<INPUT> inputs) {
-    const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    if (sent != inputs.size()) {
-        throw std::runtime_error("SendInput sent " + std::to_string(sent) + " of " +
-                                 std::to_string(inputs.size()) + " events");
-    }
-}
 
 /// Reads every message box the program's thread shows and closes it with OK, from a thread of
 /// its own: the box's modal loop holds the program's thread until then.
@@ -149,30 +134,13 @@ public:
         if ((modifiers & ui::kAlt) != 0) held.push_back(VK_MENU);
         PressKey(VirtualKey(key), held);
     }
-    void Type(std::u16string_view text) override {
-        std::vector<INPUT> inputs;
-        for (const char16_t c : text) {
-            INPUT input{};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wScan = c;
-            input.ki.dwFlags = KEYEVENTF_UNICODE;
-            inputs.push_back(input);
-            input.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-            inputs.push_back(input);
-        }
-        SendAndHandle(std::move(inputs));
-    }
+    void Type(std::u16string_view text) override { SendAndHandle(win32_input::Typed(text)); }
     void Undo() override { PressKey('Z', {VK_CONTROL}); }
     void Click(ui::TButton& button) override {
         RECT rect{};
         GetWindowRect(ui::win32::WindowOf(button), &rect);
         SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-        INPUT down{};
-        down.type = INPUT_MOUSE;
-        down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        INPUT up = down;
-        up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendAndHandle({down, up});
+        SendAndHandle(win32_input::LeftClick());
     }
     void ResizeClient(ui::TForm& form, int width, int height) override {
         const HWND window = ui::win32::WindowOf(form);
@@ -304,24 +272,17 @@ private:
     }
 
     void PressKey(WORD key, const std::vector<WORD>& modifiers) {
-        std::vector<INPUT> inputs;
-        for (const WORD modifier : modifiers) inputs.push_back(KeyInput(modifier, false));
-        inputs.push_back(KeyInput(key, false));
-        inputs.push_back(KeyInput(key, true));
-        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
-            inputs.push_back(KeyInput(*it, true));
-        }
-        SendAndHandle(std::move(inputs));
+        SendAndHandle(win32_input::Chord(key, modifiers));
     }
 
     /// Sends `inputs` and the marker behind them, and handles messages until the marker's
     /// release has come: everything before it has been handled then. A message box's own loop
     /// takes the marker where the input showed one: it has been handled once the box is read.
     void SendAndHandle(std::vector<INPUT> inputs) {
-        inputs.push_back(KeyInput(kMarkerKey, false));
-        inputs.push_back(KeyInput(kMarkerKey, true));
+        inputs.push_back(win32_input::Key(kMarkerKey, false));
+        inputs.push_back(win32_input::Key(kMarkerKey, true));
         const int boxes = m_boxes.Seen();
-        Send(std::move(inputs));
+        win32_input::Send(std::move(inputs));
         bool marked = false;
         const auto marker = [&](const MSG& msg) {
             if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) ||

@@ -77,7 +77,7 @@ TEST_F(HeldRows, APressWritesOnceWhenTheEventEndsAndAnswersMeanwhileIncludeTheRo
             ui::MemoLines lines(memo);
             ui::TextLines expected(start);
             {
-                ui::EventScope event;
+                ui::EventScope event(*ui::Application);
                 ProbeFormats(lines);
                 ProbeFormats(expected);
                 EXPECT_EQ(memo.Appends, 0);
@@ -138,7 +138,7 @@ TEST_F(HeldRows, ReplacingTheTextDropsHeldRows) {
         ui::MemoLines lines(memo);
         ui::TextLines expected(u"start\r\n");
         {
-            ui::EventScope event;
+            ui::EventScope event(*ui::Application);
             c.edit(lines);
             c.edit(expected);
             ExpectSameAnswers(lines, expected);
@@ -193,7 +193,7 @@ TEST_F(HeldRows, AFailedWriteIsReportedNeverThrown) {
         memo.LoseAppends = true;
         ui::MemoLines lines(memo);
         EXPECT_NO_THROW({
-            ui::EventScope event;
+            ui::EventScope event(*ui::Application);
             lines.Add(u"first");
         });
         ASSERT_EQ(ui::null::ShownErrors().size(), 1u);
@@ -205,10 +205,10 @@ TEST_F(HeldRows, AFailedWriteIsReportedNeverThrown) {
 TEST_F(HeldRows, NestedEventsWriteWhenTheOutermostEndsAndAGoneListWritesNothing) {
     CountingMemo memo(u"");
     {
-        ui::EventScope outer;
+        ui::EventScope outer(*ui::Application);
         ui::MemoLines lines(memo);
         {
-            ui::EventScope inner;
+            ui::EventScope inner(*ui::Application);
             lines.Add(u"a");
         }
         EXPECT_EQ(memo.Appends, 0);

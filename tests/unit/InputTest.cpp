@@ -2,6 +2,7 @@
 // the start-up show request, line breaks and the one measure of fixed pitch.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "../../lib/ui/core/FontChoice.h"
 #include "../../lib/ui/core/Input.h"
 #include "../../lib/ui/core/MemoLines.h"
+#include "Events.h"
 #include "Unit1.h"
 #include "ui/NullBackend.h"
 
@@ -106,6 +108,46 @@ TEST(FixedPitch, EveryProbeCharacterAdvancesAlike) {
     EXPECT_FALSE(ui::IsFixedPitch(match(oneWider)));
     EXPECT_FALSE(ui::IsFixedPitch(match(std::vector<double>(count, 0.0)))) << "nothing drawn";
     EXPECT_FALSE(ui::IsFixedPitch(match({8.0, 8.0}))) << "not every character measured";
+}
+
+// The main window's closing ends the event loop; another window's does not. Asked by the core,
+// whatever way the close came.
+TEST(Closing, OnlyTheMainWindowClosingEndsTheLoop) {
+    ui::null::Reset();
+    ui::TApplication application;
+    TForm1 main(application);
+    TForm1 other(application);
+    main.ShowAsMain(true, ui::ShowState::Normal);
+    ui::null::Close(other);
+    EXPECT_EQ(ui::null::LastRun().EndLoops, 0);
+    EXPECT_FALSE(ui::null::Native(other).Shown.has_value()) << "closed all the same";
+    ui::null::Close(main);
+    EXPECT_EQ(ui::null::LastRun().EndLoops, 1);
+    EXPECT_FALSE(ui::null::Native(main).Shown.has_value());
+}
+
+// Work held back for an event that fails is shown by the application the event belongs to:
+// its box is owned by that application's main window.
+TEST(EventBarrier, FailuresGoToTheEventsOwnApplication) {
+    struct FailingWork final : ui::HeldWork {
+        void Complete() override { throw std::runtime_error("held work failed"); }
+    };
+    ui::null::Reset();
+    ui::TApplication application;
+    TForm1 form(application);
+    form.ShowAsMain(true, ui::ShowState::Normal);
+    FailingWork work;
+    {
+        ui::EventScope scope(application);
+        ui::EventScope::Hold(work);
+    }
+    ASSERT_EQ(ui::null::ShownErrors().size(), 1U);
+    EXPECT_EQ(ui::null::ShownErrors()[0].Message, u"held work failed.");
+    EXPECT_EQ(ui::null::LastErrorOwner(), &form.Impl());
+
+    // A focus change is an event like the others: noted within the barrier.
+    ui::FocusEntered(*form.Memo1);
+    EXPECT_EQ(form.RememberedFocus(), form.Memo1);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(MemoLines, APressInOneEventWritesWhatAFreshScanWould) {
         ui::TextLines expected(text);
         ProbeFormats(expected);
         {
-            ui::EventScope press;
+            ui::EventScope press(*ui::Application);
             ProbeFormats(lines);
         }
         EXPECT_EQ(lines.Text(), expected.Text());

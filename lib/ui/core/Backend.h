@@ -84,9 +84,6 @@ class MemoImpl : public ControlImpl {
 public:
     /// How the native text stores line breaks; fixed for the object's life.
     virtual LineBreakStorage Storage() const noexcept = 0;
-    /// False where the native control cannot append without an undo record (the core then
-    /// appends all the same: the step is the control's).
-    virtual bool AppendsWithoutUndo() const noexcept { return true; }
 
     /// Length of the native text in UTF-16 code units.
     virtual std::size_t TextLength() const = 0;
@@ -104,6 +101,10 @@ public:
     /// Inserts `text` (native breaks already) at the end without an undo record where the
     /// control can, and leaves the caret behind it.
     virtual void AppendText(std::u16string_view text) = 0;
+    /// Replaces `length` units from `begin` by `text` (native breaks already) without an undo
+    /// step and without reporting it as the user's change: how the core puts in its answer to
+    /// a change the user made (ui::TextChanged).
+    virtual void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) = 0;
 
     virtual void SetStyle(const MemoStyle& style) = 0;
 };
@@ -134,8 +135,9 @@ public:
 
     /// False when there is no native window that could be shown.
     virtual bool CanShow() const noexcept = 0;
-    /// This window is the program's main window: its closing ends the event loop; with
-    /// `onTaskBar` it is an unowned top-level window with the program's task bar button.
+    /// This window is the program's main window: with `onTaskBar` it is an unowned top-level
+    /// window with the program's task bar button. (Whether its closing ends the program is the
+    /// core's: ui::CloseRequested, Backend::EndLoop.)
     virtual void SetMain(bool onTaskBar) = 0;
     /// The window's outer size, frame included as far as it is known. A platform that learns
     /// the frame only once the window is shown reports it then (ui::FrameKnown).
@@ -194,6 +196,9 @@ public:
     /// Dispatches events for the shown `mainForm`: until it closes, or returns at once where
     /// the platform's loop cannot block (LoopEnd::Continues).
     virtual LoopEnd RunLoop(TForm& mainForm) = 0;
+    /// Makes RunLoop return once the event being handled ends (a loop that already returned,
+    /// LoopEnd::Continues, delivers no more events it was asked to end).
+    virtual void EndLoop() = 0;
     /// Releases the platform once every form is gone, at the end of TApplication::Run (before
     /// the process ends, while the platform's own static data still exists).
     virtual void Finalize() noexcept {}

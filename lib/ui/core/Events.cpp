@@ -15,7 +15,7 @@ HeldWork* g_lastHeld = nullptr;
 
 }  // namespace
 
-EventScope::EventScope() noexcept {
+EventScope::EventScope(TApplication& application) noexcept : m_application(application) {
     if (g_depth++ == 0) {
         ++g_generation;
         if (g_generation == 0) ++g_generation;  // 0 means "nothing kept"
@@ -23,7 +23,7 @@ EventScope::EventScope() noexcept {
 }
 
 EventScope::~EventScope() {
-    if (g_depth == 1) Application->HandleException(CompleteHeld());
+    if (g_depth == 1) m_application.HandleException(CompleteHeld());
     --g_depth;
 }
 

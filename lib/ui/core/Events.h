@@ -37,11 +37,12 @@ private:
 /// user cannot change anything while a handler runs: the event loop is not entered again.
 class EventScope {
 public:
-    EventScope() noexcept;
+    /// An event of `application`'s: a failure of the work held for it is shown by that one.
+    explicit EventScope(TApplication& application) noexcept;
     EventScope(const EventScope&) = delete;
     EventScope& operator=(const EventScope&) = delete;
     /// The outermost scope completes what is still held back; a failure is shown by the
-    /// program's application (HandleException), never thrown.
+    /// application of that scope's event (HandleException), never thrown.
     ~EventScope();
 
     /// In the outermost scope (a nested one returns at once): completes all held work, also
@@ -61,6 +62,8 @@ public:
 
 private:
     static std::exception_ptr CompleteHeld() noexcept;
+
+    TApplication& m_application;
 };
 
 /// Runs `handler` as the event loop runs an event handler: within an EventScope, and with an
@@ -71,7 +74,7 @@ void DeliverEvent(TApplication& application, Handler&& handler) noexcept {
     std::exception_ptr failure;
     std::exception_ptr unfinished;
     {
-        EventScope scope;
+        EventScope scope(application);
         try {
             std::forward<Handler>(handler)();
         } catch (...) {

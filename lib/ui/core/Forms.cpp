@@ -342,6 +342,10 @@ void TApplication::Finish(bool failed) {
     }
 }
 
+void TApplication::Closing(const TForm& form) {
+    if (&form == m_shownMain) CurrentBackend().EndLoop();
+}
+
 void TApplication::ShowErrorBox(std::u16string_view title, std::u16string_view message) noexcept {
     try {
         FormImpl* owner = m_shownMain != nullptr && m_shownMain->Impl().Visible()

@@ -91,6 +91,28 @@ std::optional<std::u16string> TextEntered(TMemo& memo, std::u16string_view nativ
     return taken;
 }
 
+void TextChanged(TMemo& memo, std::size_t begin, std::u16string_view native) noexcept {
+    DeliverEvent(memo.Parent().Application(), [&] {
+        auto& box = static_cast<MemoImpl&>(memo.Impl());
+        const std::u16string taken = TextAsTaken(native, box.Storage());
+        if (taken == native) return;
+        if (taken.size() != native.size()) {
+            box.ReplaceRange(begin, native.size(), taken);
+            return;
+        }
+        for (std::size_t i = 0; i < native.size();) {
+            if (taken[i] == native[i]) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < native.size() && taken[j] != native[j]) ++j;
+            box.ReplaceRange(begin + i, j - i, std::u16string_view(taken).substr(i, j - i));
+            i = j;
+        }
+    });
+}
+
 void ClientResized(TForm& form, int width, int height) noexcept {
     DeliverEvent(form.Application(), [&] { form.ClientResized(width, height); });
 }
@@ -100,14 +122,16 @@ void FrameKnown(TForm& form) noexcept {
 }
 
 void FocusEntered(TControl& control) noexcept {
-    control.Parent().m_focused = &control;
+    DeliverEvent(control.Parent().Application(),
+                 [&control] { control.Parent().m_focused = &control; });
 }
 
 void FormActivated(TForm& form) noexcept {
     DeliverEvent(form.Application(), [&form] { form.RestoreFocus(); });
 }
 
-bool CloseRequested(TForm& /*form*/) noexcept {
+bool CloseRequested(TForm& form) noexcept {
+    DeliverEvent(form.Application(), [&form] { form.Application().Closing(form); });
     return true;  // nothing to save and no handler to ask
 }
 

@@ -3,6 +3,7 @@
 // (DeliverEvent), decides what the event means and answers what the backend must still do.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,13 @@ void ButtonActivated(TButton& button) noexcept;
 /// nothing when it takes it as it is.
 std::optional<std::u16string> TextEntered(TMemo& memo, std::u16string_view native) noexcept;
 
+/// The user changed `memo`'s text, whichever way (typing, paste, drop, an input method, undo,
+/// assistive technology): `native` is what now stands from unit `begin` on where the change put
+/// text, as the box holds it (its breaks as read). Where the box takes it otherwise
+/// (TextAsTaken), the core puts its answer in by MemoImpl::ReplaceRange: each run that differs
+/// alone when the lengths agree, so an undo step of the platform's still fits the text.
+void TextChanged(TMemo& memo, std::size_t begin, std::u16string_view native) noexcept;
+
 /// The client area of `form` has a new size (the platform's, or the one asked for).
 void ClientResized(TForm& form, int width, int height) noexcept;
 
@@ -69,8 +77,9 @@ void FocusEntered(TControl& control) noexcept;
 /// the control that had it last, or to the first in tab order.
 void FormActivated(TForm& form) noexcept;
 
-/// The user asks to close `form` (close box, Alt+F4, the system menu, the session ending);
-/// true: the backend closes it.
+/// The user or the session asks to close `form` (close box, Alt+F4, the system menu, a quit
+/// signal, the session ending, the page going away); true: the backend closes it. The main
+/// window's closing ends the event loop (Backend::EndLoop).
 bool CloseRequested(TForm& form) noexcept;
 
 }  // namespace ui

@@ -210,9 +210,10 @@ public:
         if (const auto hook = State().RunHook) {
             DeliverEvent(mainForm.Application(), [&] { hook(mainForm); });
         }
-        if (State().Loop == LoopEnd::Closed) WindowOf(mainForm).Hide();  // the user closed it
+        if (State().Loop == LoopEnd::Closed) Close(mainForm);  // the user closes it
         return State().Loop;
     }
+    void EndLoop() override { ++State().Run.EndLoops; }
 
     void ShowMessageBox(FormImpl* owner, std::u16string_view title,
                         std::u16string_view message) override {
@@ -270,6 +271,11 @@ void TextBox::AppendText(std::u16string_view text) {
     if (LoseAppends) return;
     m_text += text;
     m_caret = m_text.size();  // no undo step
+}
+
+void TextBox::ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) {
+    if (begin > m_text.size()) throw std::out_of_range("ui::null: replaced range past the text");
+    m_text.replace(begin, length, text);
 }
 
 void TextBox::SetStyle(const MemoStyle& style) {
@@ -434,6 +440,10 @@ void Resize(TForm& form, int width, int height) {
 void FrameWindow(TForm& form, TSize frame) {
     State().Frame = frame;
     FrameKnown(form);
+}
+
+void Close(TForm& form) {
+    if (CloseRequested(form)) WindowOf(form).Hide();
 }
 
 void Activate(TForm& form) {

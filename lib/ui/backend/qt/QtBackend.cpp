@@ -63,6 +63,7 @@
 #include "QtWidgets.h"
 #include "ui/Resources.h"
 #include "ui/Text.h"
+#include "ui/backend/Errors.h"
 
 namespace ui::qt {
 namespace {
@@ -94,7 +95,7 @@ std::string ExecutableFileName() {
         if (!fromQt.isEmpty())
             return std::filesystem::path(fromQt.toStdString()).filename().string();
     }
-    throw std::runtime_error("cannot read the executable's file name: " + error.message());
+    throw PlatformError(PlatformFailure::ExecutableName, error.message());
 }
 
 class QtBackend final : public Backend {
@@ -156,11 +157,15 @@ public:
     LoopEnd RunLoop(TForm& mainForm) override {
         QApplication& application = Application();
         QWidget& window = static_cast<QtForm&>(mainForm.Impl()).Widget();
-        QApplication::setQuitOnLastWindowClosed(true);
+        // The core ends the loop (EndLoop) when the main window closes; Qt's own rule is off.
+        QApplication::setQuitOnLastWindowClosed(false);
         const CloseOnSignals closeOnSignals(window);
         application.exec();
         return LoopEnd::Closed;
     }
+
+    // Leaves the loop without closing any window (quit() would ask every window to close).
+    void EndLoop() override { QCoreApplication::exit(0); }
 
     void ShowMessageBox(FormImpl* owner, std::u16string_view title,
                         std::u16string_view message) override {
@@ -181,7 +186,7 @@ private:
         auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
         if (application == nullptr) {
             if (QCoreApplication::instance() != nullptr) {
-                throw std::logic_error("the Qt backend needs a QApplication");
+                throw PlatformError(PlatformFailure::ApplicationObject);
             }
             m_programName = ExecutableFileName();
             m_arguments = {m_programName.data(), nullptr};

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -61,12 +60,7 @@ public:
     explicit UnrecordedEdit(std::function<void()> edit) : m_edit(std::move(edit)) {}
     void undo() override {
         if (!m_edit) return;
-        const std::function<void()> edit = std::exchange(m_edit, nullptr);
-        try {
-            edit();
-        } catch (...) {
-            m_error = std::current_exception();  // never through Qt's own code
-        }
+        std::exchange(m_edit, nullptr)();  // only Qt's own calls: nothing of ours throws here
         m_done = true;
     }
     void redo() override {}
@@ -74,12 +68,10 @@ public:
     void Disarm() noexcept { m_edit = nullptr; }
 
     bool Done() const noexcept { return m_done; }
-    std::exception_ptr Error() const noexcept { return m_error; }
 
 private:
     std::function<void()> m_edit;
     bool m_done = false;
-    std::exception_ptr m_error;
 };
 
 void EditWithoutUndoStep(QTextDocument& document, const std::function<void()>& edit) {
@@ -92,10 +84,8 @@ void EditWithoutUndoStep(QTextDocument& document, const std::function<void()>& e
     document.appendUndoItem(owned.release());  // the document owns its undo items
     document.undo();
     const bool done = item.Done();
-    const std::exception_ptr error = item.Error();
     if (!done) item.Disarm();  // still on the stack, where the user may undo it later
     document.clearUndoRedoStacks(QTextDocument::RedoStack);  // deletes the undone item
-    if (error) std::rethrow_exception(error);
     if (!done) edit();  // a document that did not undo the item: the right text all the same
 }
 
@@ -296,9 +286,7 @@ void QtForm::SetTabSequence(std::span<ControlImpl* const> sequence) {
 }
 
 void QtForm::SetMain(bool /*onTaskBar*/) {
-    // Every top-level window has its own task bar entry here: nothing to ask for. Closing the
-    // main window closes the program (RunLoop quits with the last window).
-    m_window->setAttribute(Qt::WA_QuitOnClose, true);
+    // Every top-level window has its own task bar entry here: nothing to ask for.
 }
 
 TSize QtForm::OuterSize() const {
@@ -467,37 +455,7 @@ void TextBox::TakeChanged() {
     range.setPosition(begin);
     range.setPosition(end, QTextCursor::KeepAnchor);
     const QString entered = range.selectedText();  // each paragraph end as U+2029
-    const std::optional<std::u16string> taken = TextEntered(m_memo, ViewOf(entered));
-    if (!taken) return;
-    try {
-        WriteOwn([&] {
-            // No undo step: the user's step that put the text in takes it out again, whole. A
-            // paragraph break replaces each break the box would show inside a paragraph, one
-            // unit for one, so that step's positions still hold.
-            EditWithoutUndoStep(text, [&] {
-                const std::u16string_view now = ViewOf(entered);
-                if (taken->size() != now.size()) {
-                    range.insertText(ToQString(*taken));
-                    return;
-                }
-                for (std::size_t i = 0; i < now.size();) {
-                    if ((*taken)[i] == now[i]) {
-                        ++i;
-                        continue;
-                    }
-                    std::size_t j = i;
-                    while (j < now.size() && (*taken)[j] != now[j]) ++j;
-                    QTextCursor part(&text);
-                    part.setPosition(begin + static_cast<int>(i));
-                    part.setPosition(begin + static_cast<int>(j), QTextCursor::KeepAnchor);
-                    part.insertText(ToQString(std::u16string_view(*taken).substr(i, j - i)));
-                    i = j;
-                }
-            });
-        });
-    } catch (...) {
-        m_memo.Parent().Application().HandleException(std::current_exception());
-    }
+    TextChanged(m_memo, static_cast<std::size_t>(begin), ViewOf(entered));
 }
 
 bool TextBox::event(QEvent* event) {
@@ -598,6 +556,20 @@ std::u16string QtMemo::TextEnd(std::size_t count) const {
 void QtMemo::SetText(std::u16string_view text) {
     // Every LF starts a paragraph.
     m_widget->WriteOwn([&] { m_widget->setPlainText(ToQString(text)); });
+}
+
+void QtMemo::ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) {
+    QTextDocument& document = *m_widget->document();
+    const QString insert = ToQString(text);
+    m_widget->WriteOwn([&] {
+        // No undo step: the user's step that put the text in takes it out again, whole.
+        EditWithoutUndoStep(document, [&] {
+            QTextCursor range(&document);
+            range.setPosition(static_cast<int>(begin));
+            range.setPosition(static_cast<int>(begin + length), QTextCursor::KeepAnchor);
+            range.insertText(insert);
+        });
+    });
 }
 
 void QtMemo::AppendText(std::u16string_view text) {

@@ -170,8 +170,8 @@ private:
     // technology's EditableText, undo and redo) ends in a change of the document: the range
     // changed is noted here as the document reports it...
     void Changed(int position, int added);
-    // ...and, once the document has finished the change, handed to the core, and replaced by
-    // what the core says the box takes where that differs.
+    // ...and, once the document has finished the change, handed to the core, which replaces
+    // what differs from what the box takes (QtMemo::ReplaceRange).
     void TakeChanged();
 
     TMemo& m_memo;
@@ -196,6 +196,7 @@ public:
     std::u16string TextEnd(std::size_t count) const override;
     void SetText(std::u16string_view text) override;
     void AppendText(std::u16string_view text) override;
+    void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) override;
 
     void SetStyle(const MemoStyle& style) override;
 };

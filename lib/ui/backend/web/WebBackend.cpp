@@ -96,6 +96,10 @@ EM_JS(void, fpw_memo_set_text, (int id, const char16_t* text, int length), {
 EM_JS(void, fpw_memo_append, (int id, const char16_t* text, int length), {
     FormatProbeView.memoAppend(id, FormatProbeView.text(text, length));
 });
+EM_JS(void, fpw_memo_replace, (int id, double from, double length, const char16_t* text,
+                               int textLength), {
+    FormatProbeView.memoReplace(id, from, length, FormatProbeView.text(text, textLength));
+});
 EM_JS(void, fpw_memo_set_style, (int id, int wordWrap, int horizontal, int vertical), {
     FormatProbeView.memoSetStyle(id, wordWrap !== 0, horizontal !== 0, vertical !== 0);
 });
@@ -349,6 +353,10 @@ public:
     void AppendText(std::u16string_view text) override {
         fpw_memo_append(Id(), text.data(), Count(text.size()));
     }
+    void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) override {
+        fpw_memo_replace(Id(), static_cast<double>(begin), static_cast<double>(length),
+                         text.data(), Count(text.size()));
+    }
     void SetStyle(const MemoStyle& style) override {
         fpw_memo_set_style(Id(), style.WordWrap ? 1 : 0, style.HorizontalScrollBar ? 1 : 0,
                            style.VerticalScrollBar ? 1 : 0);
@@ -440,6 +448,8 @@ public:
         fpw_started();  // the browser delivers the events from here on
         return LoopEnd::Continues;
     }
+    // The page's loop is the browser's: it goes on while the page is open.
+    void EndLoop() override {}
     void ShowMessageBox(FormImpl* owner, std::u16string_view title,
                         std::u16string_view message) override {
         fpw_message_box(owner != nullptr ? IdOf(*owner) : 0, title.data(), Count(title.size()),
@@ -499,6 +509,19 @@ EMSCRIPTEN_KEEPALIVE int fpweb_text_entered(ui::TMemo* memo, int length) {
     if (!taken) return -1;
     text = std::move(*taken);
     return static_cast<int>(text.size());
+}
+
+/// The user changed the text of `memo`: the `length` units in the buffer now stand from
+/// `begin` on (see ui::TextChanged); the core's answer comes back through memoReplace.
+EMSCRIPTEN_KEEPALIVE void fpweb_text_changed(ui::TMemo* memo, double begin, int length) {
+    std::u16string& text = EnteredText();
+    text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    ui::TextChanged(*memo, static_cast<std::size_t>(begin), text);
+}
+
+/// The page is being hidden or closed: a close request for `form`.
+EMSCRIPTEN_KEEPALIVE int fpweb_close_requested(ui::TForm* form) {
+    return ui::CloseRequested(*form) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void fpweb_focused(ui::TControl* control) {

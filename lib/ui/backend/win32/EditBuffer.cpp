@@ -157,4 +157,15 @@ void EditBuffer::Append(std::u16string_view text) {
     ::SendMessageW(m_edit, EM_REPLACESEL, FALSE, TextParam(insert));  // FALSE: no undo record
 }
 
+void EditBuffer::Replace(std::size_t begin, std::size_t length, std::u16string_view text) {
+    if (m_edit == nullptr) {
+        m_kept.replace(begin, length, text);
+        return;
+    }
+    const std::u16string insert(text);
+    ::SendMessageW(m_edit, EM_SETSEL, static_cast<WPARAM>(begin),
+                   static_cast<LPARAM>(begin + length));
+    ::SendMessageW(m_edit, EM_REPLACESEL, FALSE, TextParam(insert));  // FALSE: no undo record
+}
+
 }  // namespace ui::win32

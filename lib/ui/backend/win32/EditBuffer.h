@@ -37,6 +37,8 @@ public:
     void Set(std::u16string_view text);
     /// EM_REPLACESEL at the end, without an undo record; the caret ends behind the text.
     void Append(std::u16string_view text);
+    /// EM_REPLACESEL over `length` units from `begin`, without an undo record.
+    void Replace(std::size_t begin, std::size_t length, std::u16string_view text);
 
 private:
     template <class Use>

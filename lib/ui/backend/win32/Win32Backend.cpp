@@ -5,8 +5,8 @@
 // - form: top-level window (WS_OVERLAPPEDWINDOW, MAINICON big and small), caption, background
 //   colour (named system colours mapped to COLOR_*, looked up when painting so they follow the
 //   user's scheme), client size, the height of "0" in a font, the core's tab sequence as
-//   z-order; as the main window a task bar button (WS_EX_APPWINDOW) and the end of the event
-//   loop when it is destroyed; outer size, move, show in a state (Win32Window.cpp)
+//   z-order; as the main window a task bar button (WS_EX_APPWINDOW); the end of the event loop
+//   when the core asks (WM_QUIT); outer size, move, show in a state (Win32Window.cpp)
 // - controls: properties are only noted until Realize; each window is then made once, with its
 //   final bounds, styles, font and text; focus put on a control where its window is active
 // - button: BUTTON control; the platform's presses (mouse, Space) reported as activations
@@ -17,7 +17,8 @@
 // - raw events reported to the core (core/Input.h): Enter, Space, Escape and Tab with Shift,
 //   Ctrl and Alt for the focused control (the answer carried out here: handed on, a plain line
 //   break, or dropped with its character), BN_CLICKED, WM_SIZE, a control's WM_SETFOCUS, the
-//   form's WM_ACTIVATE and WM_SETFOCUS on every way back, WM_CLOSE; the window procedures call
+//   form's WM_ACTIVATE and WM_SETFOCUS on every way back, WM_CLOSE and the session's end
+//   (WM_ENDSESSION) as close requests; the window procedures call
 //   only those entry points and nothing that throws
 // - the screen's metrics, the start-up show request (STARTUPINFO), logical dpi, RCDATA
 //   resources, the executable's name, the error box (MessageBoxW) and the error sound
@@ -36,6 +37,7 @@
 #include "ui/Forms.h"
 #include "ui/Layout.h"
 #include "ui/Win32Backend.h"
+#include "ui/backend/Errors.h"
 
 namespace ui::win32 {
 namespace {
@@ -183,8 +185,7 @@ public:
             const DWORD length =
                 ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
             if (length == 0) {
-                throw std::runtime_error("cannot read the executable's file name (error " +
-                                         std::to_string(::GetLastError()) + ")");
+                throw PlatformError(PlatformFailure::ExecutableName, ::GetLastError());
             }
             if (length < path.size()) {
                 path.resize(length);
@@ -202,13 +203,15 @@ public:
             const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
             if (got == 0) break;  // WM_QUIT: the main window is gone
             if (got == -1) {
-                throw std::runtime_error("the event loop failed (error " +
-                                         std::to_string(::GetLastError()) + ")");
+                throw PlatformError(PlatformFailure::EventLoop, ::GetLastError());
             }
             HandleMessage(msg);
         }
         return LoopEnd::Closed;
     }
+
+    // WM_QUIT ends RunLoop's GetMessage once the message being handled returns.
+    void EndLoop() override { ::PostQuitMessage(0); }
 
     void ShowMessageBox(FormImpl* owner, std::u16string_view title,
                         std::u16string_view message) override {
@@ -218,8 +221,7 @@ public:
         // Without a window to be modal to, the box is modal to the whole program.
         const UINT modality = window != nullptr ? MB_APPLMODAL : MB_TASKMODAL;
         if (::MessageBoxW(window, W(text), W(caption), MB_ICONERROR | MB_OK | modality) == 0) {
-            throw std::runtime_error("cannot show a message box (error " +
-                                     std::to_string(::GetLastError()) + ")");
+            throw PlatformError(PlatformFailure::MessageBox, ::GetLastError());
         }
     }
 

@@ -12,7 +12,7 @@
 
 #include "FontChoice.h"
 #include "Win32Text.h"
-#include "ui/Text.h"
+#include "ui/backend/Errors.h"
 #include "ui/Win32Backend.h"
 
 namespace ui::win32 {
@@ -62,10 +62,7 @@ LOGFONTW LogFontFor(const TFont& font, const FontRequest& request) {
 
 FontHandle Realize(const LOGFONTW& logFont) {
     FontHandle font(::CreateFontIndirectW(&logFont));
-    if (!font) {
-        throw std::runtime_error("cannot create a font (error " + std::to_string(::GetLastError()) +
-                                 ")");
-    }
+    if (!font) throw PlatformError(PlatformFailure::Font, ::GetLastError());
     return font;
 }
 
@@ -173,9 +170,7 @@ FontMatch MatchFont(const TFont& font, const FontRequest& request) {
 
 FontHandle CreateUiFont(const TFont& font) {
     if (font.Name.size() >= LF_FACESIZE) {
-        throw std::invalid_argument("font name \"" + Utf16ToUtf8(font.Name, OnMalformed::Replace) +
-                                    "\" is longer than " + std::to_string(LF_FACESIZE - 1) +
-                                    " characters");
+        throw FaceNameTooLong(font.Name, LF_FACESIZE - 1);
     }
     GdiFontMatcher matcher(font);
     return matcher.Take(ChooseFont(font, matcher));
@@ -197,7 +192,7 @@ void ColorBrush::Set(TColor color) {
     }
     // Made before the old one goes: on failure the brush in use still exists.
     BrushHandle made(::CreateSolidBrush(ResolveColor(color)));
-    if (!made) throw std::runtime_error("cannot create a brush");
+    if (!made) throw PlatformError(PlatformFailure::Brush);
     m_solid = std::move(made);
     m_color = color;
 }

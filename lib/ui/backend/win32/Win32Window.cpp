@@ -9,6 +9,7 @@
 
 #include "Input.h"
 #include "Win32Text.h"
+#include "ui/backend/Errors.h"
 #include "ui/Forms.h"
 
 namespace ui::win32 {
@@ -21,9 +22,8 @@ HINSTANCE Instance() noexcept {
     return ::GetModuleHandleW(nullptr);
 }
 
-std::runtime_error CreationError(const char* what) {
-    return std::runtime_error(std::string("cannot create ") + what + " (error " +
-                              std::to_string(::GetLastError()) + ")");
+std::runtime_error CreationError(PlatformFailure what) {
+    return PlatformError(what, ::GetLastError());
 }
 
 HICON ProgramIcon(int sizeMetric) noexcept {
@@ -46,7 +46,7 @@ void RegisterFormClass(WNDPROC procedure) {
         windowClass.lpszClassName = kFormClass;  // background painted by WM_ERASEBKGND
         return ::RegisterClassExW(&windowClass) != 0;
     }();
-    if (!registered) throw CreationError("the form window class");
+    if (!registered) throw CreationError(PlatformFailure::WindowClass);
 }
 
 // Every child control window is subclassed: WM_NCDESTROY releases its handle, the core learns
@@ -76,7 +76,7 @@ Win32Form::Win32Form(TForm& form) : m_form(form) {
     HWND handle = ::CreateWindowExW(
         WS_EX_CONTROLPARENT, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(), this);
-    if (handle == nullptr) throw CreationError("a form window");
+    if (handle == nullptr) throw CreationError(PlatformFailure::Window);
     m_handle.reset(handle);  // its icons are the window class's
     m_created = true;
 }
@@ -171,8 +171,9 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_CLOSE:
             if (live && !CloseRequested(m_form)) return 0;
             break;
-        case WM_DESTROY:
-            if (m_main) ::PostQuitMessage(0);
+        case WM_ENDSESSION:
+            // The session ends: a close request like any other, before the process is ended.
+            if (wParam != FALSE && live) ::SendMessageW(hwnd, WM_CLOSE, 0, 0);
             return 0;
         default:
             break;
@@ -233,7 +234,6 @@ int Win32Form::MeasureZeroHeight(const TFont& font) {
 }
 
 void Win32Form::SetMain(bool onTaskBar) {
-    m_main = true;
     if (onTaskBar) {
         ::SetWindowLongPtrW(Handle(), GWL_EXSTYLE,
                             ::GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_APPWINDOW);
@@ -326,7 +326,7 @@ Win32Child<Base>::~Win32Child() {
 }
 
 template <class Base>
-void Win32Child<Base>::CreateControl(const char* what, const wchar_t* windowClass, DWORD exStyle,
+void Win32Child<Base>::CreateControl(PlatformFailure what, const wchar_t* windowClass, DWORD exStyle,
                                      DWORD style, const std::u16string& text) {
     if (!m_font && m_fontRequest) m_font = CreateUiFont(*m_fontRequest);
     HWND handle = ::CreateWindowExW(exStyle, windowClass, W(text), style, m_bounds.Left,
@@ -340,7 +340,7 @@ void Win32Child<Base>::CreateControl(const char* what, const wchar_t* windowClas
     if (::SetWindowSubclass(handle, ChildProcedure, kChildSubclass,
                             reinterpret_cast<DWORD_PTR>(self)) == FALSE) {
         m_handle.reset();
-        throw CreationError("a control's window hook");
+        throw CreationError(PlatformFailure::ControlHook);
     }
     if (m_font) ::SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
 }
@@ -391,7 +391,7 @@ void Win32Button::SetCaption(std::u16string_view caption) {
 void Win32Button::Realize() {
     if (m_realized) return;
     m_realized = true;
-    CreateControl("a button", L"BUTTON", 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+    CreateControl(PlatformFailure::Button, L"BUTTON", 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                   m_caption);
 }
 
@@ -428,7 +428,7 @@ DWORD Win32Memo::Style() const noexcept {
 }
 
 void Win32Memo::Create() {
-    CreateControl("a text box", L"EDIT", WS_EX_CLIENTEDGE, Style(), u"");
+    CreateControl(PlatformFailure::TextBox, L"EDIT", WS_EX_CLIENTEDGE, Style(), u"");
     ::SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);  // 0: as long as memory allows
     m_text.Attach(Handle());                          // with the text kept so far
 }

@@ -13,6 +13,7 @@
 #include "Backend.h"
 #include "EditBuffer.h"
 #include "Win32Fonts.h"
+#include "ui/backend/Errors.h"
 
 namespace ui::win32 {
 
@@ -101,7 +102,6 @@ private:
     std::vector<ChildWindow*> m_children;
     std::vector<ChildWindow*> m_tabSequence;
     int m_nextId = 100;  // IDOK and IDCANCEL come from the dialog manager, not from a child
-    bool m_main = false;
     bool m_created = false;  // no calls into the core before CreateWindowExW returned
     bool m_closing = false;  // the core object is going away: no more calls into it
     WindowHandle m_handle;   // last: destroyed first
@@ -128,7 +128,7 @@ protected:
     ~Win32Child() override;
     /// Creates the control window with the bounds and font given so far and hooks it up.
     /// `what` names it in the error when it cannot be made.
-    void CreateControl(const char* what, const wchar_t* windowClass, DWORD exStyle, DWORD style,
+    void CreateControl(PlatformFailure what, const wchar_t* windowClass, DWORD exStyle, DWORD style,
                        const std::u16string& text);
     /// Destroys the control window now (to create it anew with other styles).
     void Discard() noexcept;
@@ -167,6 +167,9 @@ public:
     std::u16string TextEnd(std::size_t count) const override { return m_text.End(count); }
     void SetText(std::u16string_view text) override { m_text.Set(text); }
     void AppendText(std::u16string_view text) override { m_text.Append(text); }
+    void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) override {
+        m_text.Replace(begin, length, text);
+    }
     void SetStyle(const MemoStyle& style) override;
     void SetFont(const TFont& font) override;
     void Realize() override;

@@ -166,6 +166,9 @@ public:
     /// After a failed CreateForm it destroys the forms and ends the process with exit code 1.
     void Run();
 
+    /// `form` is closing (ui::CloseRequested): the main window's closing ends the event loop.
+    void Closing(const TForm& form);
+
     /// Shows the message of an exception that escaped an event handler (modal, error icon, OK),
     /// captioned with Title(). Never throws.
     void HandleException(const std::exception& error) noexcept;

@@ -38,8 +38,8 @@ void SetScreen(std::optional<ScreenArea> screen);
 void SetFrame(TSize frame);
 /// The show request the "process" was started with (default none).
 void SetStartupShowRequest(ShowRequest request);
-/// Whether the event loop blocks until the main form closes (default: it returns at once, as
-/// if the user had closed it) or returns at once leaving the forms open (a browser's loop).
+/// Whether the event loop blocks until the main form closes (default: it returns at once, the
+/// user having closed it, see Close) or returns at once leaving the forms open (a browser's loop).
 void SetLoopEnd(LoopEnd end);
 /// Forms created from now on have no native window that could be shown.
 void SetNoNativeWindow(bool none);
@@ -64,6 +64,7 @@ struct RunRecord {
     bool MainFormOnTaskBar = false;
     std::u16string MainFormName;
     std::u16string FocusedControl;  ///< name of the control holding the focus once shown
+    int EndLoops = 0;               ///< the core asked the loop to end (Backend::EndLoop)
 };
 const RunRecord& LastRun();
 
@@ -95,6 +96,9 @@ void Resize(TForm& form, int width, int height);
 /// A window manager framing the shown window of `form` after it was mapped: the frame of every
 /// window becomes `frame` (SetFrame), and the core is told it is known.
 void FrameWindow(TForm& form, TSize frame);
+/// The user (or the session) asking to close `form`: reported to the core, and the window
+/// hidden when the core agrees.
+void Close(TForm& form);
 /// The window becoming active again (restored, clicked), after focus went elsewhere.
 void Activate(TForm& form);
 /// The control holding the focus in `form`, as the platform has it; nullptr when none.
@@ -120,6 +124,7 @@ public:
     std::u16string TextEnd(std::size_t count) const override;
     void SetText(std::u16string_view text) override;
     void AppendText(std::u16string_view text) override;
+    void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) override;
     void SetStyle(const MemoStyle& style) override;
     void SetBounds(const TRect& bounds) override;
     void SetFont(const TFont& font) override;

@@ -25,6 +25,17 @@
 
 namespace ui {
 
+/// The names the core gives a control for assistive technology and tools.
+struct ControlNames {
+    std::u16string Id;          ///< the control's own name, by which tools find it
+    std::u16string Accessible;  ///< read out as its name; empty: the platform's own (a caption)
+    bool operator==(const ControlNames&) const = default;
+};
+
+/// The names of `control`: a text box, which has no caption, is read out by its name; a
+/// button by its caption.
+ControlNames NamesOf(const TControl& control);
+
 class ControlImpl {
 public:
     ControlImpl() = default;
@@ -34,13 +45,16 @@ public:
 
     /// Pixels, in the parent's client coordinates.
     virtual void SetBounds(const TRect& bounds) = 0;
-    /// Height already scaled to pixels; the face is the one ChooseFont (FontChoice.h) decides.
+    /// Height in pixels, never positive (negative: the characters' height, 0: the platform's
+    /// default size); the face is the one ChooseFont (FontChoice.h) decides.
     virtual void SetFont(const TFont& font) = 0;
     /// Puts the keyboard focus on the native control now (or, on a hidden window, names the
     /// control that gets it when the window is shown). Which control that is, is the core's.
     virtual void SetFocus() = 0;
     /// True when the native control holds the keyboard focus.
     virtual bool Focused() const = 0;
+    /// The names to give the native control (NamesOf; a form's: its name, read by its caption).
+    virtual void SetNames(const ControlNames& names) = 0;
     /// Every property has been handed over: create the native object now, once, as it ends up.
     /// Until then a backend may only note what it is told (and answer a text box's text from
     /// its note). Called once: at the end of the control's construction, or, while its form is
@@ -128,6 +142,10 @@ public:
     /// Height in pixels of the text "0" laid out in `font` (font height already in pixels), as
     /// the platform measures it; 0 or less when it cannot. The core checks it.
     virtual int MeasureZeroHeight(const TFont& font) = 0;
+    /// Height in pixels of a line of text (ascent and descent) in `font`, whose height is the
+    /// characters' in pixels (negative); 0 or less when it cannot tell. The core resolves a
+    /// positive font height, a line's, by it (TForm::PixelFont).
+    virtual int MeasureCellHeight(const TFont& font) = 0;
     /// The order in which the form's controls get the focus (decided by TForm::TabSequence), for
     /// whatever the platform itself derives from it (z-order, accessibility); given again
     /// whenever it changes. Tab and Shift+Tab are the core's (ui::KeyPressed).

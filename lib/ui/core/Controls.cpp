@@ -15,7 +15,7 @@ namespace {
 void MirrorCommon(const TControl& control) {
     ControlImpl& impl = control.Impl();
     impl.SetBounds(control.Bounds());
-    impl.SetFont(control.Font());
+    impl.SetFont(control.Parent().PixelFont(control.Font()));
 }
 
 // The native object is made once every property is known: at once for a control made in code,
@@ -55,10 +55,20 @@ TRgb RgbOf(TColor color) noexcept {
                 static_cast<std::uint8_t>((color >> 16) & 0xFFu)};
 }
 
+ControlNames NamesOf(const TControl& control) {
+    const bool captioned = dynamic_cast<const TButton*>(&control) != nullptr;
+    return ControlNames{control.Name(), captioned ? std::u16string() : control.Name()};
+}
+
 TControl::TControl(TForm& parent) : m_parent(parent), m_font(parent.Font()) {}
 
 TControl::~TControl() {
     m_parent.ControlGone(*this);
+}
+
+void TControl::SetName(std::u16string_view name) {
+    m_name = name;
+    Impl().SetNames(NamesOf(*this));
 }
 
 void TControl::SetBounds(const TRect& bounds) {
@@ -104,14 +114,14 @@ void TControl::SetFont(const TFont& font) {
     // A font of its own: the control no longer follows the form's.
     m_parentFont = false;
     m_font = font;
-    Impl().SetFont(m_font);
+    Impl().SetFont(m_parent.PixelFont(m_font));
 }
 
 void TControl::SetParentFont(bool parentFont) {
     m_parentFont = parentFont;
     if (parentFont && m_font != m_parent.Font()) {
         m_font = m_parent.Font();
-        Impl().SetFont(m_font);
+        Impl().SetFont(m_parent.PixelFont(m_font));
     }
 }
 

@@ -46,6 +46,12 @@ bool IsFixedPitchFace(std::u16string_view face) noexcept {
                        [face](std::u16string_view known) { return SameFace(face, known); });
 }
 
+int CharacterHeightForCell(int cell, int measured) noexcept {
+    if (measured <= 0 || measured == cell) return cell;
+    const double height = static_cast<double>(cell) * cell / measured;
+    return std::max(1, static_cast<int>(std::lround(height)));
+}
+
 FontRequest ChooseFont(const TFont& font, FontMatcher& matcher) {
     const FontRequest asked{font.Name, font.Charset, false};
     if (!IsFixedPitchFace(font.Name)) {

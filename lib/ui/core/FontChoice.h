@@ -54,6 +54,11 @@ bool IsFixedPitchFace(std::u16string_view face) noexcept;
 /// Face names compared as the system compares them: without case.
 bool SameFace(std::u16string_view a, std::u16string_view b) noexcept;
 
+/// The characters' height in pixels whose line of text is `cell` pixels high, where characters
+/// `cell` pixels high make a line `measured` pixels high (at least 1; `cell` itself when nothing
+/// was measured).
+int CharacterHeightForCell(int cell, int measured) noexcept;
+
 /// The request that gives `font` its face: the face itself when it is proportional, present, or
 /// the system's own fixed-pitch choice for the asked script; else the first fixed-pitch
 /// stand-in that is present; else any fixed-pitch face; else the face as asked.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Backend.h"
+#include "FontChoice.h"
 #include "ui/Compare.h"
 #include "ui/Layout.h"
 #include "ui/Resources.h"
@@ -79,11 +80,16 @@ TForm::TForm(TApplication& application) : m_application(application) {
     // and every member must exist by then.
     m_impl = CurrentBackend().CreateForm(*this);
     m_impl->SetColor(m_color);
-    m_impl->SetFont(m_font);
+    m_impl->SetFont(PixelFont(m_font));
 }
 
 TForm::~TForm() {
     if (m_application.m_shownMain == this) m_application.m_shownMain = nullptr;
+}
+
+void TForm::SetName(std::u16string_view name) {
+    m_name = name;
+    m_impl->SetNames(ControlNames{m_name, {}});  // a window is read out by its caption
 }
 
 void TForm::SetCaption(std::u16string_view caption) {
@@ -116,13 +122,22 @@ void TForm::SetColor(TColor color) {
 
 void TForm::SetFont(const TFont& font) {
     m_font = font;
-    m_impl->SetFont(m_font);
+    const TFont pixels = PixelFont(m_font);
+    m_impl->SetFont(pixels);
     for (const auto& control : m_controls) {
         if (control->m_parentFont && control->m_font != m_font) {
             control->m_font = m_font;
-            control->Impl().SetFont(m_font);
+            control->Impl().SetFont(pixels);
         }
     }
+}
+
+TFont TForm::PixelFont(const TFont& font) const {
+    if (font.Height <= 0) return font;
+    TFont pixels = font;
+    pixels.Height = -font.Height;
+    pixels.Height = -CharacterHeightForCell(font.Height, m_impl->MeasureCellHeight(pixels));
+    return pixels;
 }
 
 TControl& TForm::AdoptControl(std::unique_ptr<TControl> control) {
@@ -231,7 +246,7 @@ void TForm::Loaded() {
     // ...then everything else follows what "0" really measures in that font.
     int clientWidth = m_clientWidth;
     int clientHeight = m_clientHeight;
-    const int measured = m_impl->MeasureZeroHeight(m_font);
+    const int measured = m_impl->MeasureZeroHeight(PixelFont(m_font));
     if (measured <= 0) throw std::runtime_error("cannot measure the height of \"0\" in a font");
     const bool rescale = m_textHeight > 0 && measured != m_textHeight;
     const auto scale = [&](int value) { return ScaleValue(value, measured, m_textHeight); };
@@ -246,7 +261,7 @@ void TForm::Loaded() {
                            scale(bounds.Height)};
             if (!control->m_parentFont) {
                 control->m_font.Height = scale(control->m_font.Height);
-                control->Impl().SetFont(control->m_font);
+                control->Impl().SetFont(PixelFont(control->m_font));
             }
         }
         control->m_anchorBounds = bounds;

@@ -84,6 +84,7 @@ public:
     }
     void SetFocus() override { Focus(); }
     bool Focused() const override { return HasFocus(); }
+    void SetNames(const ControlNames& names) override { Control.Names = names; }
     void Realize() override { ++Control.Realizations; }
 };
 
@@ -112,6 +113,7 @@ public:
     }
     void SetFocus() override { Focus(); }
     bool Focused() const override { return HasFocus(); }
+    void SetNames(const ControlNames& names) override { Control.Names = names; }
     void Realize() override { ++Control.Realizations; }
 };
 
@@ -130,6 +132,8 @@ public:
         const ZeroHeightRule& rule = State().ZeroHeight;
         return rule ? rule(font) : DefaultZeroHeight(font);
     }
+    // A line is as high as its characters here.
+    int MeasureCellHeight(const TFont& font) override { return -font.Height; }
     void SetTabSequence(std::span<ControlImpl* const> /*sequence*/) override {}
     bool CanShow() const noexcept override { return m_canShow; }
     void SetMain(bool onTaskBar) override {

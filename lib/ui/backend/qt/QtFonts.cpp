@@ -2,7 +2,7 @@
 // pitch by, and the colour roles.
 #include "QtFonts.h"
 
-#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -61,18 +61,7 @@ FontMatch QtFontMatcher::Match(const FontRequest& request) {
 QFont FontFor(const TFont& font) {
     QtFontMatcher matcher;
     QFont result = RequestedFont(ChooseFont(font, matcher));
-    if (font.Height < 0) {
-        result.setPixelSize(-font.Height);
-    } else if (font.Height > 0) {
-        // A positive height is the whole cell, ascent and descent: find the size that fills it.
-        result.setPixelSize(font.Height);
-        const int cell = QFontMetrics(result).height();
-        if (cell > 0 && cell != font.Height) {
-            result.setPixelSize(std::max(
-                1, static_cast<int>(
-                       std::lround(static_cast<double>(font.Height) * font.Height / cell))));
-        }
-    }
+    if (font.Height != 0) result.setPixelSize(std::abs(font.Height));  // pixels, by the core
     result.setBold((font.Style & fsBold) != 0);
     result.setItalic((font.Style & fsItalic) != 0);
     result.setUnderline((font.Style & fsUnderline) != 0);

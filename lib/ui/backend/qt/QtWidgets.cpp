@@ -213,11 +213,6 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
     if (m_owner.Live()) ClientResized(m_owner.Core(), width(), height());
 }
 
-void FormWindow::showEvent(QShowEvent* event) {
-    m_owner.NameControls();
-    QWidget::showEvent(event);
-}
-
 // ---- QtForm ----
 
 QtForm::QtForm(TForm& form) : m_form(form), m_window(std::make_unique<FormWindow>(*this)) {
@@ -251,6 +246,10 @@ bool QtForm::Focused() const {
     return m_window->hasFocus();
 }
 
+void QtForm::SetNames(const ControlNames& names) {
+    m_window->setObjectName(ToQString(names.Id));  // read out by its caption
+}
+
 void QtForm::SetCaption(std::u16string_view caption) {
     // Qt reads "[*]" in a title as the place of a modification mark; doubled it is shown as is.
     m_window->setWindowTitle(
@@ -271,6 +270,10 @@ void QtForm::SetClientSize(int width, int height) {
 int QtForm::MeasureZeroHeight(const TFont& font) {
     // The height of the text "0" as laid out (ascent and descent), not the height of its ink.
     return QFontMetrics(FontFor(font)).boundingRect(QStringLiteral("0")).height();
+}
+
+int QtForm::MeasureCellHeight(const TFont& font) {
+    return QFontMetrics(FontFor(font)).height();
 }
 
 void QtForm::SetTabSequence(std::span<ControlImpl* const> sequence) {
@@ -356,20 +359,6 @@ void QtForm::CheckFrame() {
     FrameKnown(m_form);
 }
 
-void QtForm::NameControls() const {
-    m_window->setObjectName(ToQString(m_form.Name()));
-    for (const auto& control : m_form.Controls()) {
-        auto* native = dynamic_cast<QtControl*>(&control->Impl());
-        if (native == nullptr) continue;
-        const QString name = ToQString(control->Name());
-        native->Widget().setObjectName(name);
-        // Assistive technology names a button by its caption; a text box has none of its own.
-        if (dynamic_cast<const TMemo*>(control.get()) != nullptr) {
-            native->Widget().setAccessibleName(name);
-        }
-    }
-}
-
 // ---- QtChild ----
 
 template <class Interface, class W>
@@ -395,6 +384,12 @@ void QtChild<Interface, W>::SetFocus() {
 template <class Interface, class W>
 bool QtChild<Interface, W>::Focused() const {
     return m_widget->hasFocus();
+}
+
+template <class Interface, class W>
+void QtChild<Interface, W>::SetNames(const ControlNames& names) {
+    m_widget->setObjectName(ToQString(names.Id));
+    m_widget->setAccessibleName(ToQString(names.Accessible));  // empty: Qt's own (the caption)
 }
 
 template class QtChild<ButtonImpl, PushButton>;

@@ -45,7 +45,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QtForm& m_owner;
@@ -66,10 +65,12 @@ public:
     void SetFont(const TFont& font) override;
     void SetFocus() override;
     bool Focused() const override;
+    void SetNames(const ControlNames& names) override;
     void SetCaption(std::u16string_view caption) override;
     void SetColor(TColor color) override;
     void SetClientSize(int width, int height) override;
     int MeasureZeroHeight(const TFont& font) override;
+    int MeasureCellHeight(const TFont& font) override;
     void SetTabSequence(std::span<ControlImpl* const> sequence) override;
 
     bool CanShow() const noexcept override { return true; }
@@ -79,8 +80,6 @@ public:
     void Show(ShowState state) override;
     bool Visible() const noexcept override;
 
-    /// Names the child widgets after their controls (object and accessible names).
-    void NameControls() const;
     /// The window manager may have framed the shown window by now: tells the core once the
     /// frame is known.
     void CheckFrame();
@@ -107,6 +106,7 @@ public:
     void SetFont(const TFont& font) override;
     void SetFocus() override;
     bool Focused() const override;
+    void SetNames(const ControlNames& names) override;
 
 protected:
     /// The widget is made as W(args..., the form's window).

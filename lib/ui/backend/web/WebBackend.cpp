@@ -17,15 +17,17 @@
 //   into the text view (typed, pasted, dropped, an input method's), taken as the core answers;
 //   no frame is learnt late (the page draws its own, known before the window is shown)
 // - fonts: the core chooses the face (ChooseFont); the browser's canvas measures kPitchProbe
-// - screen: the viewport (the window centred in it at first show); logical dpi 96, since the
-//   browser's zoom and device pixel ratio scale the page; no show request; resources from the
-//   core's registry; the "executable" is the page's file name; the message box a modal dialog
+// - screen: the viewport (the window centred in it at first show); no logical dpi (the core
+//   takes its reference one: the browser's zoom and device pixel ratio scale the page); no show
+//   request; resources from the core's registry; the "executable" is the page's file name; the
+//   message box a modal dialog
 // - the event loop is the browser's: RunLoop returns LoopEnd::Continues
 #include <emscripten.h>
 #include <wasm_simd128.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <span>
@@ -186,14 +188,7 @@ public:
 
 CssFont CssFontOf(const TFont& font) {
     WebFontMatcher matcher;
-    CssFont css{ChooseFont(font, matcher), font.Height < 0 ? -font.Height : font.Height};
-    if (font.Height > 0) {
-        // A positive height is the whole cell: the size whose line box fills it.
-        const int cell = fpw_zero_height(css.Face.Face.data(), Count(css.Face.Face.size()),
-                                         css.Face.AnyFixedPitch ? 1 : 0, font.Height);
-        if (cell > 0) css.Pixels = std::max(1, font.Height * font.Height / cell);
-    }
-    return css;
+    return CssFont{ChooseFont(font, matcher), std::abs(font.Height)};  // pixels, by the core
 }
 
 void ApplyFont(int id, const TFont& font) {
@@ -220,29 +215,26 @@ private:
 template <class Interface>
 class WebControl : public Interface {
 public:
-    WebControl(const TControl& control, int id) : m_control(control), m_element(id) {}
+    explicit WebControl(int id) : m_element(id) {}
     void SetBounds(const TRect& bounds) override {
         fpw_set_bounds(Id(), bounds.Left, bounds.Top, bounds.Width, bounds.Height);
     }
     void SetFont(const TFont& font) override { ApplyFont(Id(), font); }
     void SetFocus() override { fpw_focus(Id()); }
     bool Focused() const override { return fpw_focused(Id()) != 0; }
-    void Realize() override {
-        const std::u16string& name = m_control.Name();
-        fpw_set_name(Id(), name.data(), Count(name.size()));
-        fpw_realize(Id());
+    void SetNames(const ControlNames& names) override {
+        fpw_set_name(Id(), names.Accessible.data(), Count(names.Accessible.size()));
     }
+    void Realize() override { fpw_realize(Id()); }
     int Id() const noexcept { return m_element.Id(); }
 
 private:
-    const TControl& m_control;
     Element m_element;
 };
 
 class WebButton final : public WebControl<ButtonImpl> {
 public:
-    WebButton(TButton& button, int parent)
-        : WebControl(button, fpw_create_button(&button, parent)) {}
+    WebButton(TButton& button, int parent) : WebControl(fpw_create_button(&button, parent)) {}
     void SetCaption(std::u16string_view caption) override {
         fpw_set_caption(Id(), caption.data(), Count(caption.size()));
     }
@@ -321,7 +313,7 @@ private:
 
 class WebMemo final : public WebControl<MemoImpl> {
 public:
-    WebMemo(TMemo& memo, int parent) : WebControl(memo, fpw_create_memo(&memo, parent)) {}
+    WebMemo(TMemo& memo, int parent) : WebControl(fpw_create_memo(&memo, parent)) {}
 
     LineBreakStorage Storage() const noexcept override { return LineBreakStorage::Lf; }
     std::size_t TextLength() const override {
@@ -354,8 +346,8 @@ public:
         fpw_memo_append(Id(), text.data(), Count(text.size()));
     }
     void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) override {
-        fpw_memo_replace(Id(), static_cast<double>(begin), static_cast<double>(length),
-                         text.data(), Count(text.size()));
+        fpw_memo_replace(Id(), static_cast<double>(begin), static_cast<double>(length), text.data(),
+                         Count(text.size()));
     }
     void SetStyle(const MemoStyle& style) override {
         fpw_memo_set_style(Id(), style.WordWrap ? 1 : 0, style.HorizontalScrollBar ? 1 : 0,
@@ -371,6 +363,7 @@ public:
     void SetFont(const TFont& font) override { ApplyFont(Id(), font); }
     void SetFocus() override {}
     bool Focused() const override { return false; }
+    void SetNames(const ControlNames& /*names*/) override {}  // read out by its caption
     void Realize() override { fpw_realize(Id()); }
 
     void SetCaption(std::u16string_view caption) override {
@@ -389,6 +382,8 @@ public:
         return fpw_zero_height(css.Face.Face.data(), Count(css.Face.Face.size()),
                                css.Face.AnyFixedPitch ? 1 : 0, css.Pixels);
     }
+    // The line box of "0" is the line's height.
+    int MeasureCellHeight(const TFont& font) override { return MeasureZeroHeight(font); }
     void SetTabSequence(std::span<ControlImpl* const> sequence) override {
         std::vector<int> ids;
         for (ControlImpl* control : sequence) {
@@ -432,8 +427,8 @@ public:
         return std::make_unique<WebMemo>(memo, IdOf(parent));
     }
 
-    // CSS pixels at the reference resolution: the browser scales them by zoom and screen.
-    int LogicalDpi() override { return 96; }
+    // The browser does not tell: CSS pixels, which it scales by zoom and screen itself.
+    int LogicalDpi() override { return 0; }
     std::optional<ScreenArea> PrimaryScreen() override {
         return ScreenArea{fpw_viewport_width(), fpw_viewport_height(), 0, 0};
     }

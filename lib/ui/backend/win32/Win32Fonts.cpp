@@ -12,8 +12,8 @@
 
 #include "FontChoice.h"
 #include "Win32Text.h"
-#include "ui/backend/Errors.h"
 #include "ui/Win32Backend.h"
+#include "ui/backend/Errors.h"
 
 namespace ui::win32 {
 namespace {
@@ -96,6 +96,7 @@ FontFacts DescribeFont(HFONT font) {
     TEXTMETRICW metrics{};
     if (::GetTextMetricsW(screen.Get(), &metrics) != 0) {
         facts.Charset = metrics.tmCharSet;
+        facts.CellHeight = metrics.tmHeight;
     }
     SIZE zero{};
     if (::GetTextExtentPoint32W(screen.Get(), L"0", 1, &zero) != 0) {

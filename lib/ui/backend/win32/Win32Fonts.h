@@ -25,6 +25,7 @@ struct FontFacts {
     std::u16string Face;
     int Charset = 0;
     int ZeroHeight = 0;  ///< height of "0" in pixels
+    int CellHeight = 0;  ///< height of a line (ascent and descent) in pixels
 };
 
 /// A GDI font for `font` (height already in pixels), of the face the core chooses (ChooseFont:

@@ -9,8 +9,8 @@
 
 #include "Input.h"
 #include "Win32Text.h"
-#include "ui/backend/Errors.h"
 #include "ui/Forms.h"
+#include "ui/backend/Errors.h"
 
 namespace ui::win32 {
 namespace {
@@ -233,6 +233,11 @@ int Win32Form::MeasureZeroHeight(const TFont& font) {
     return DescribeFont(realized.get()).ZeroHeight;
 }
 
+int Win32Form::MeasureCellHeight(const TFont& font) {
+    const FontHandle realized = CreateUiFont(font);
+    return DescribeFont(realized.get()).CellHeight;
+}
+
 void Win32Form::SetMain(bool onTaskBar) {
     if (onTaskBar) {
         ::SetWindowLongPtrW(Handle(), GWL_EXSTYLE,
@@ -326,8 +331,8 @@ Win32Child<Base>::~Win32Child() {
 }
 
 template <class Base>
-void Win32Child<Base>::CreateControl(PlatformFailure what, const wchar_t* windowClass, DWORD exStyle,
-                                     DWORD style, const std::u16string& text) {
+void Win32Child<Base>::CreateControl(PlatformFailure what, const wchar_t* windowClass,
+                                     DWORD exStyle, DWORD style, const std::u16string& text) {
     if (!m_font && m_fontRequest) m_font = CreateUiFont(*m_fontRequest);
     HWND handle = ::CreateWindowExW(exStyle, windowClass, W(text), style, m_bounds.Left,
                                     m_bounds.Top, std::max(m_bounds.Width, 0),
@@ -391,8 +396,8 @@ void Win32Button::SetCaption(std::u16string_view caption) {
 void Win32Button::Realize() {
     if (m_realized) return;
     m_realized = true;
-    CreateControl(PlatformFailure::Button, L"BUTTON", 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                  m_caption);
+    CreateControl(PlatformFailure::Button, L"BUTTON", 0,
+                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, m_caption);
 }
 
 void Win32Button::Notify(WORD code) noexcept {

@@ -64,10 +64,12 @@ public:
     void SetFont(const TFont& font) override;
     void SetFocus() override;
     bool Focused() const override;
+    void SetNames(const ControlNames& /*names*/) override {}  // read out by its caption
     void SetCaption(std::u16string_view caption) override;
     void SetColor(TColor color) override;
     void SetClientSize(int width, int height) override;
     int MeasureZeroHeight(const TFont& font) override;
+    int MeasureCellHeight(const TFont& font) override;
     void SetTabSequence(std::span<ControlImpl* const> sequence) override;
     /// The controls' windows exist now: put them in tab order.
     void Realize() override { ArrangeTabOrder(); }
@@ -101,7 +103,7 @@ private:
     ColorBrush m_background{clBtnFace};
     std::vector<ChildWindow*> m_children;
     std::vector<ChildWindow*> m_tabSequence;
-    int m_nextId = 100;  // IDOK and IDCANCEL come from the dialog manager, not from a child
+    int m_nextId = 100;      // IDOK and IDCANCEL come from the dialog manager, not from a child
     bool m_created = false;  // no calls into the core before CreateWindowExW returned
     bool m_closing = false;  // the core object is going away: no more calls into it
     WindowHandle m_handle;   // last: destroyed first
@@ -121,6 +123,9 @@ public:
     void SetBounds(const TRect& bounds) override;
     void SetFont(const TFont& font) override;
     void SetFocus() override { m_parent.FocusChild(Handle()); }
+    // The standard controls have no name property of their own: a button is read out by its
+    // caption; naming a text box would need an accessibility server of the program's.
+    void SetNames(const ControlNames& /*names*/) override {}
     bool Focused() const override { return Handle() != nullptr && ::GetFocus() == Handle(); }
 
 protected:

@@ -100,7 +100,7 @@ public:
     ~TControl() override;
 
     const std::u16string& Name() const noexcept { return m_name; }
-    void SetName(std::u16string_view name) { m_name = name; }
+    void SetName(std::u16string_view name);
     TForm& Parent() const noexcept { return m_parent; }
 
     const TRect& Bounds() const noexcept { return m_bounds; }

@@ -24,7 +24,7 @@ public:
 
     TApplication& Application() const noexcept { return m_application; }
     const std::u16string& Name() const noexcept { return m_name; }
-    void SetName(std::u16string_view name) { m_name = name; }
+    void SetName(std::u16string_view name);
 
     const std::u16string& Caption() const noexcept { return m_caption; }
     void SetCaption(std::u16string_view caption);
@@ -93,6 +93,9 @@ public:
     void ClientResized(int width, int height);
 
     FormImpl& Impl() const noexcept { return *m_impl; }
+    /// `font` as a backend is handed it: a positive height (the height of a line of text)
+    /// resolved to the characters' height in pixels, as the platform measures a line.
+    TFont PixelFont(const TFont& font) const;
 
 private:
     friend class TControl;

@@ -130,6 +130,7 @@ public:
     void SetFont(const TFont& font) override;
     void SetFocus() override {}
     bool Focused() const override { return false; }
+    void SetNames(const ControlNames& /*names*/) override {}
 
     /// The user typing at the caret; one undo step.
     void UserInsert(std::u16string_view text);
@@ -168,6 +169,7 @@ struct NativeControl {
     TFont Font;
     std::u16string Caption;  ///< buttons
     MemoStyle Style;         ///< text boxes
+    ControlNames Names;
     bool HasFocus = false;
     int Realizations = 0;      ///< Realize calls: a native control would be made at the first
     int ChangesAfterMade = 0;  ///< bounds, font, caption or styles set again after that

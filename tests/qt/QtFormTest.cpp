@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "Backend.h"
 #include "MessageBoxReader.h"
 #include "QtFonts.h"
 #include "Unit1.h"
@@ -29,6 +28,7 @@
 #include "ui/Forms.h"
 #include "ui/QtBackend.h"
 #include "ui/Resources.h"
+#include "ui/backend/Backend.h"
 
 Q_DECLARE_METATYPE(ui::TFont)
 

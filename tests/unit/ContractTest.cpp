@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "Backend.h"
 #include "FontChoice.h"
 #include "Unit1.h"
 #include "ui/NullBackend.h"
+#include "ui/backend/Backend.h"
 #include "ui/backend/Errors.h"
 
 namespace {

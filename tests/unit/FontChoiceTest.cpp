@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "../../lib/ui/core/FontChoice.h"
+#include "FontChoice.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "../../lib/ui/core/Backend.h"
-#include "../../lib/ui/core/Events.h"
-#include "../../lib/ui/core/MemoLines.h"
+#include "Events.h"
 #include "ExpectedTable.h"
+#include "MemoLines.h"
 #include "Unit1.h"
 #include "ui/NullBackend.h"
 #include "ui/Strings.h"
+#include "ui/backend/Backend.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "../../lib/ui/core/Backend.h"
-#include "../../lib/ui/core/FontChoice.h"
-#include "../../lib/ui/core/Input.h"
-#include "../../lib/ui/core/MemoLines.h"
 #include "Events.h"
+#include "FontChoice.h"
+#include "MemoLines.h"
 #include "Unit1.h"
 #include "ui/NullBackend.h"
+#include "ui/backend/Backend.h"
+#include "ui/backend/Input.h"
 
 namespace {
 

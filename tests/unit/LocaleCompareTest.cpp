@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "../../lib/ui/core/LocaleCompareDetail.h"
+#include "LocaleCompareDetail.h"
 #include "ui/Compare.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "../../lib/ui/core/LocaleCompareDetail.h"
 #include "../shared/LineCompareCases.h"
+#include "LocaleCompareDetail.h"
 #include "ui/Strings.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // onto the backend object created with them.
 #include "ui/Controls.h"
 
-#include "Backend.h"
 #include "MemoLines.h"
 #include "ui/Forms.h"
 #include "ui/Layout.h"
+#include "ui/backend/Backend.h"
 
 namespace ui {
 

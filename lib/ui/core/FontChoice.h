@@ -1,6 +1,7 @@
-// FontChoice.h: which face a control really gets. A face known to be fixed-pitch (a table in a
-// text box needs its columns) is checked on the platform and, where it is missing, replaced by a
-// fixed-pitch stand-in, a Japanese-capable gothic before Latin-only faces.
+// FontChoice.h: the core's side of the font choice (ui/backend/FontMatch.h): the fixed-pitch
+// faces, the judgement of a face's measures and a line's height. A face known to be fixed-pitch
+// (a table in a text box needs its columns) where missing is replaced by a fixed-pitch stand-in,
+// a Japanese-capable gothic before Latin-only faces.
 #pragma once
 
 #include <string>
@@ -8,46 +9,9 @@
 #include <vector>
 
 #include "ui/Controls.h"
+#include "ui/backend/FontMatch.h"
 
 namespace ui {
-
-/// One face to try.
-struct FontRequest {
-    std::u16string Face;  ///< empty with AnyFixedPitch: whatever fixed-pitch face the system has
-    TFontCharset Charset = TFontCharset::Default;
-    bool AnyFixedPitch = false;
-    bool operator==(const FontRequest&) const = default;
-};
-
-/// The characters whose advances decide whether a face is fixed-pitch: printable ASCII. A
-/// face's own pitch flag is not asked: faces of "dual" spacing (Japanese gothics) say
-/// proportional although every half-width character advances alike.
-inline constexpr std::u16string_view kPitchProbe =
-    u" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
-    u"abcdefghijklmnopqrstuvwxyz{|}~";
-/// The pixel height a backend realises a face at to measure kPitchProbe: large enough that
-/// advances differing by a fraction of a pixel at the sizes used still differ.
-inline constexpr int kPitchProbePixels = 64;
-
-/// What the platform made of a request.
-struct FontMatch {
-    std::u16string Face;
-    /// The advance of each character of kPitchProbe, in order, at kPitchProbePixels.
-    std::vector<double> Advances;
-    /// The face covers the requested character set's script.
-    bool CoversCharset = false;
-};
-
-/// True when every character of kPitchProbe advances by the same width (within a hundredth of
-/// a pixel at kPitchProbePixels).
-bool IsFixedPitch(const FontMatch& match) noexcept;
-
-/// The platform side: realises a request and describes the result.
-class FontMatcher {
-public:
-    virtual ~FontMatcher() = default;
-    virtual FontMatch Match(const FontRequest& request) = 0;
-};
 
 /// True for the well-known fixed-pitch faces (ASCII and full-width letters compared without case).
 bool IsFixedPitchFace(std::u16string_view face) noexcept;
@@ -58,10 +22,5 @@ bool SameFace(std::u16string_view a, std::u16string_view b) noexcept;
 /// `cell` pixels high make a line `measured` pixels high (at least 1; `cell` itself when nothing
 /// was measured).
 int CharacterHeightForCell(int cell, int measured) noexcept;
-
-/// The request that gives `font` its face: the face itself when it is proportional, present, or
-/// the system's own fixed-pitch choice for the asked script; else the first fixed-pitch
-/// stand-in that is present; else any fixed-pitch face; else the face as asked.
-FontRequest ChooseFont(const TFont& font, FontMatcher& matcher);
 
 }  // namespace ui

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Backend.h"
 #include "FormDetail.h"
+#include "ui/backend/Backend.h"
 
 namespace ui {
 

@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Backend.h"
 #include "FontChoice.h"
 #include "ui/Compare.h"
 #include "ui/Layout.h"
 #include "ui/Resources.h"
 #include "ui/Text.h"
+#include "ui/backend/Backend.h"
 
 namespace ui {
 

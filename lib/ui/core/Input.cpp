@@ -1,9 +1,9 @@
 // Input.cpp: the key map, focus moves and the other entry points a backend reports events to.
-#include "Input.h"
+#include "ui/backend/Input.h"
 
-#include "Backend.h"
 #include "Events.h"
 #include "MemoLines.h"
+#include "ui/backend/Backend.h"
 
 namespace ui {
 namespace {
@@ -111,6 +111,10 @@ void TextChanged(TMemo& memo, std::size_t begin, std::u16string_view native) noe
             i = j;
         }
     });
+}
+
+void RunEvent(TApplication& application, const std::function<void()>& handler) noexcept {
+    DeliverEvent(application, handler);
 }
 
 void ClientResized(TForm& form, int width, int height) noexcept {

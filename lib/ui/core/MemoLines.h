@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "Backend.h"
 #include "Events.h"
 #include "ui/Strings.h"
+#include "ui/backend/Backend.h"
 
 namespace ui {
 

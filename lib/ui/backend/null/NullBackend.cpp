@@ -18,7 +18,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Events.h"
 #include "ui/Layout.h"
 #include "ui/Resources.h"
 #include "ui/Strings.h"
@@ -117,16 +116,18 @@ public:
     void Realize() override { ++Control.Realizations; }
 };
 
-class NullForm final : public NullControl<FormImpl> {
+class NullForm final : public FormImpl, public NativeState {
 public:
     explicit NullForm(TForm& form) : m_form(form), m_canShow(!State().NoNativeWindow) {}
 
     void SetCaption(std::u16string_view caption) override { Window.Caption = caption; }
     void SetColor(TColor color) override { Window.Color = color; }
     void SetFont(const TFont& font) override {
-        NullControl::SetFont(font);
+        Control.Font = font;
         Window.Font = font;
     }
+    void SetNames(const ControlNames& names) override { Control.Names = names; }
+    void Realize() override { ++Control.Realizations; }
     void SetClientSize(int width, int height) override { Take(width, height); }
     int MeasureZeroHeight(const TFont& font) override {
         const ZeroHeightRule& rule = State().ZeroHeight;
@@ -212,7 +213,7 @@ public:
             record.FocusedControl = focused->Name();
         }
         if (const auto hook = State().RunHook) {
-            DeliverEvent(mainForm.Application(), [&] { hook(mainForm); });
+            RunEvent(mainForm.Application(), [&] { hook(mainForm); });
         }
         if (State().Loop == LoopEnd::Closed) Close(mainForm);  // the user closes it
         return State().Loop;

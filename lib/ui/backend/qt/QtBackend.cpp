@@ -56,13 +56,13 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "Backend.h"
 #include "QtAccessible.h"
 #include "QtSignals.h"
 #include "QtText.h"
 #include "QtWidgets.h"
 #include "ui/Resources.h"
 #include "ui/Text.h"
+#include "ui/backend/Backend.h"
 #include "ui/backend/Errors.h"
 
 namespace ui::qt {
@@ -204,7 +204,7 @@ private:
     bool m_iconSet = false;
 };
 
-const QtControl& NativeOf(const ControlImpl& impl) {
+const QtControl& NativeOf(const NativeObject& impl) {
     const auto* native = dynamic_cast<const QtControl*>(&impl);
     if (native == nullptr) throw std::logic_error("ui::qt: not a control of the Qt backend");
     return *native;

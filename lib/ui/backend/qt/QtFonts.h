@@ -6,8 +6,8 @@
 #include <QFont>
 #include <QPalette>
 
-#include "FontChoice.h"
 #include "ui/Controls.h"
+#include "ui/backend/FontMatch.h"
 
 namespace ui::qt {
 

@@ -24,11 +24,11 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "Input.h"
 #include "QtFonts.h"
 #include "QtText.h"
 #include "ui/Forms.h"
 #include "ui/Layout.h"
+#include "ui/backend/Input.h"
 
 namespace ui::qt {
 namespace {
@@ -224,26 +224,9 @@ QtForm::~QtForm() {
     m_live = false;  // the window hides as it goes; the core is not told
 }
 
-void QtForm::SetBounds(const TRect& bounds) {
-    // The bounds are the outer rectangle, frame included, as far as the frame is known.
-    const QRect outer = m_window->frameGeometry();
-    const QRect client = m_window->geometry();
-    m_window->move(bounds.Left, bounds.Top);
-    m_window->resize(std::max(0, bounds.Width - (outer.width() - client.width())),
-                     std::max(0, bounds.Height - (outer.height() - client.height())));
-}
-
 void QtForm::SetFont(const TFont& font) {
     // The form draws no text itself; its controls get their fonts from the core.
     m_window->setFont(FontFor(font));
-}
-
-void QtForm::SetFocus() {
-    m_window->setFocus(Qt::OtherFocusReason);
-}
-
-bool QtForm::Focused() const {
-    return m_window->hasFocus();
 }
 
 void QtForm::SetNames(const ControlNames& names) {

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "Backend.h"
+#include "ui/backend/Backend.h"
 
 namespace ui::qt {
 
@@ -61,10 +61,7 @@ public:
     /// False while this object is being made or destroyed: the core hears of nothing then.
     bool Live() const noexcept { return m_live; }
 
-    void SetBounds(const TRect& bounds) override;
     void SetFont(const TFont& font) override;
-    void SetFocus() override;
-    bool Focused() const override;
     void SetNames(const ControlNames& names) override;
     void SetCaption(std::u16string_view caption) override;
     void SetColor(TColor color) override;

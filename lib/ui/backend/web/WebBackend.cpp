@@ -36,11 +36,11 @@
 
 #include "ui/WebBackend.h"
 
-#include "Backend.h"
-#include "FontChoice.h"
-#include "Input.h"
 #include "ui/Resources.h"
 #include "ui/Text.h"
+#include "ui/backend/Backend.h"
+#include "ui/backend/FontMatch.h"
+#include "ui/backend/Input.h"
 
 // ---- the page side (view/runtime.js)
 
@@ -359,10 +359,7 @@ class WebForm final : public FormImpl {
 public:
     explicit WebForm(TForm& form) : m_element(fpw_create_form(&form)) {}
 
-    void SetBounds(const TRect& /*bounds*/) override {}  // a window's place is Move's
     void SetFont(const TFont& font) override { ApplyFont(Id(), font); }
-    void SetFocus() override {}
-    bool Focused() const override { return false; }
     void SetNames(const ControlNames& /*names*/) override {}  // read out by its caption
     void Realize() override { fpw_realize(Id()); }
 

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "Backend.h"
+#include "ui/backend/Backend.h"
 
 namespace ui::win32 {
 

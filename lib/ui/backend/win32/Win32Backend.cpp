@@ -30,14 +30,14 @@
 
 #include <commctrl.h>  // after windows.h, which it needs
 
-#include "Backend.h"
-#include "Input.h"
 #include "Win32Text.h"
 #include "Win32Window.h"
 #include "ui/Forms.h"
 #include "ui/Layout.h"
 #include "ui/Win32Backend.h"
+#include "ui/backend/Backend.h"
 #include "ui/backend/Errors.h"
+#include "ui/backend/Input.h"
 
 namespace ui::win32 {
 namespace {

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "FontChoice.h"
 #include "Win32Text.h"
 #include "ui/Win32Backend.h"
 #include "ui/backend/Errors.h"
+#include "ui/backend/FontMatch.h"
 
 namespace ui::win32 {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <commctrl.h>
 
-#include "Input.h"
 #include "Win32Text.h"
 #include "ui/Forms.h"
 #include "ui/backend/Errors.h"
+#include "ui/backend/Input.h"
 
 namespace ui::win32 {
 namespace {
@@ -179,23 +179,6 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             break;
     }
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-void Win32Form::SetBounds(const TRect& bounds) {
-    ::SetWindowPos(Handle(), nullptr, bounds.Left, bounds.Top, std::max(bounds.Width, 0),
-                   std::max(bounds.Height, 0), SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Win32Form::SetFont(const TFont& /*font*/) {
-    // The form draws no text itself; its controls get their fonts from the core.
-}
-
-void Win32Form::SetFocus() {
-    ::SetFocus(Handle());
-}
-
-bool Win32Form::Focused() const {
-    return Handle() != nullptr && ::GetFocus() == Handle();
 }
 
 void Win32Form::SetCaption(std::u16string_view caption) {

@@ -10,9 +10,9 @@
 
 #include <windows.h>
 
-#include "Backend.h"
 #include "EditBuffer.h"
 #include "Win32Fonts.h"
+#include "ui/backend/Backend.h"
 #include "ui/backend/Errors.h"
 
 namespace ui::win32 {
@@ -60,10 +60,7 @@ public:
 
     HWND Handle() const noexcept { return m_handle.get(); }
 
-    void SetBounds(const TRect& bounds) override;
-    void SetFont(const TFont& font) override;
-    void SetFocus() override;
-    bool Focused() const override;
+    void SetFont(const TFont& /*font*/) override {}           // the controls get their own
     void SetNames(const ControlNames& /*names*/) override {}  // read out by its caption
     void SetCaption(std::u16string_view caption) override;
     void SetColor(TColor color) override;

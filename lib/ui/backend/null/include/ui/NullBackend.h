@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Backend.h"
-#include "Input.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
 #include "ui/Layout.h"
+#include "ui/backend/Backend.h"
+#include "ui/backend/Input.h"
 
 namespace ui::null {
 

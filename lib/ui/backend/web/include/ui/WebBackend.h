@@ -2,7 +2,7 @@
 // browser's answer to a font request, as the core's font choice gets it.
 #pragma once
 
-#include "FontChoice.h"
+#include "ui/backend/FontMatch.h"
 
 namespace ui::web {
 

@@ -1,0 +1,91 @@
+// Input.h: the core's entry points for what the user and the platform do, and the key map.
+// A backend reports raw events here; each entry point runs inside the exception barrier
+// (DeliverEvent), decides what the event means and answers what the backend must still do.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/Controls.h"
+#include "ui/Forms.h"
+
+namespace ui {
+
+/// The keys whose meaning the core decides; every other key is the native control's.
+enum class Key : std::uint8_t { Enter, Space, Escape, Tab, Other };
+
+enum KeyModifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
+using KeyModifiers = std::uint8_t;
+
+/// What a key means where it was pressed.
+enum class KeyAction : std::uint8_t {
+    Native,         ///< the native control's own (typing, Space on a button, arrows)
+    Press,          ///< presses the focused button
+    LineBreak,      ///< a plain line break in the text box, whatever modifiers were held
+    FocusNext,      ///< the focus moves to the next control in tab order
+    FocusPrevious,  ///< ... or to the previous one
+    Ignore,         ///< nothing happens
+};
+
+/// The key map: Enter without Shift, Ctrl or Alt presses a focused button and does nothing
+/// with them; in a text box Enter, Shift+Enter and Ctrl+Enter break the line; Tab and
+/// Shift+Tab move the focus from any control; Escape does nothing.
+KeyAction KeyActionFor(const TControl& control, Key key, KeyModifiers modifiers) noexcept;
+
+/// What the backend does with a key once the core has seen it.
+enum class KeyAnswer : std::uint8_t {
+    Native,     ///< hand the key to the native control as it came
+    LineBreak,  ///< have the native control insert a plain line break (Enter without modifiers)
+    Consumed,   ///< drop the key: the core did what it means, or it means nothing
+};
+
+/// A key pressed while `control` has the focus. Presses and focus moves happen here.
+KeyAnswer KeyPressed(TControl& control, Key key, KeyModifiers modifiers) noexcept;
+
+/// The platform activated `button` (mouse click, Space, an accessibility action).
+void ButtonActivated(TButton& button) noexcept;
+
+/// The user put `native` into `memo` some way of the platform's own (pasted, dropped, from an
+/// input method or assistive technology); `native` is that text as the box now holds it (its
+/// breaks as read). Answers the text the box takes in its place (TextAsTaken, MemoLines.h), or
+/// nothing when it takes it as it is.
+std::optional<std::u16string> TextEntered(TMemo& memo, std::u16string_view native) noexcept;
+
+/// The user changed `memo`'s text, whichever way (typing, paste, drop, an input method, undo,
+/// assistive technology): `native` is what now stands from unit `begin` on where the change put
+/// text, as the box holds it (its breaks as read). Where the box takes it otherwise
+/// (TextAsTaken), the core puts its answer in by MemoImpl::ReplaceRange: each run that differs
+/// alone when the lengths agree, so an undo step of the platform's still fits the text.
+void TextChanged(TMemo& memo, std::size_t begin, std::u16string_view native) noexcept;
+
+/// The client area of `form` has a new size (the platform's, or the one asked for).
+void ClientResized(TForm& form, int width, int height) noexcept;
+
+/// The platform learnt the frame around `form`'s shown window (an X window manager frames a
+/// window only once it is mapped, and tells its extents then). Report it once, as soon as the
+/// frame is known; the core places a window it placed at first show again with its outer
+/// size (FormImpl::OuterSize) now.
+void FrameKnown(TForm& form) noexcept;
+
+/// `control` got the keyboard focus, whichever way; the form remembers it.
+void FocusEntered(TControl& control) noexcept;
+
+/// `form` became the active window again (shown, restored, clicked): the focus goes back to
+/// the control that had it last, or to the first in tab order.
+void FormActivated(TForm& form) noexcept;
+
+/// Runs `handler` as one event: inside the exception barrier, with work the core holds back
+/// for an event done when it ends. For a backend's own calls into the program outside the
+/// events above (a headless loop's hook).
+void RunEvent(TApplication& application, const std::function<void()>& handler) noexcept;
+
+/// The user or the session asks to close `form` (close box, Alt+F4, the system menu, a quit
+/// signal, the session ending, the page going away); true: the backend closes it. The main
+/// window's closing ends the event loop (Backend::EndLoop).
+bool CloseRequested(TForm& form) noexcept;
+
+}  // namespace ui

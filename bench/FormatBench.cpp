@@ -186,7 +186,7 @@ void PressInOneEvent(benchmark::State& state) {
         const auto before = static_cast<std::size_t>(memo.Reads);
         state.ResumeTiming();
         {
-            ui::EventScope press;
+            ui::EventScope press(*ui::Application);
             ProbeFormats(lines);
         }
         reads += static_cast<std::size_t>(memo.Reads) - before;

@@ -484,7 +484,7 @@ Breakdown TakeApart(Case which, int lines, const Table& table) {
     TimedLines timed(Form1->Memo1->Lines());
     // One event, as a press is: what the line list holds back is written when it ends.
     const double pressMs = TimeMs([&] {
-        const ui::EventScope event;
+        const ui::EventScope event(*ui::Application);
         ProbeFormats(timed);
     });
     state.Check();

@@ -125,4 +125,29 @@ TEST(Text, ErrorMessagesNameTheOffsetAndTheUnit) {
     }
 }
 
+// ASCII is taken eight bytes at a time: runs that end at, before and after such a block, and
+// sequences right behind one, decode as byte by byte; nothing is written past the units.
+TEST(Text, DecodesIntoABufferAsIntoAString) {
+    const std::string_view kCases[] = {
+        "",
+        "1234567",
+        "12345678",
+        "123456789",
+        "12345678\xC3\xA9",
+        "1234567\xE3\x81\x82"
+        "abcdefghijklmnop",
+        "abcdefgh\xF0\x9F\x98\x80ijklmnopq",
+        "abcdefg\xC3(bad)12345678",
+        "\xFF\xFE"
+        "12345678abcdefgh\x80",
+    };
+    for (const std::string_view utf8 : kCases) {
+        SCOPED_TRACE(std::string(utf8));
+        std::u16string buffer(utf8.size() + 4, u'#');
+        const std::size_t written = ui::Utf8ToUtf16(utf8, buffer.data(), ui::OnMalformed::Replace);
+        EXPECT_EQ(buffer.substr(0, written), ui::Utf8ToUtf16(utf8, ui::OnMalformed::Replace));
+        EXPECT_EQ(buffer.substr(utf8.size()), u"####");
+    }
+}
+
 }  // namespace

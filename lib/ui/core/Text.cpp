@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace ui {
@@ -25,14 +26,15 @@ constexpr char16_t kReplacement = u'\uFFFD';
         offset);
 }
 
-void AppendUtf16(std::u16string& out, std::uint32_t codePoint) {
+char16_t* PutUtf16(char16_t* out, std::uint32_t codePoint) noexcept {
     if (codePoint < 0x10000) {
-        out.push_back(static_cast<char16_t>(codePoint));
+        *out++ = static_cast<char16_t>(codePoint);
     } else {
         codePoint -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+        *out++ = static_cast<char16_t>(0xD800 + (codePoint >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
     }
+    return out;
 }
 
 void AppendUtf8(std::string& out, std::uint32_t codePoint) {
@@ -58,16 +60,29 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint) {
 
 }  // namespace
 
-std::u16string Utf8ToUtf16(std::string_view utf8, OnMalformed mode) {
-    std::u16string out;
-    out.reserve(utf8.size());  // never more units than bytes
+std::size_t Utf8ToUtf16(std::string_view utf8, char16_t* out, OnMalformed mode) {
+    char16_t* const begin = out;
     const std::size_t n = utf8.size();
     std::size_t i = 0;
     while (i < n) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
+            // Most text is ASCII: eight bytes at a time while they are (a loop compilers widen
+            // with vector instructions where the target has them).
+            while (i + 8 <= n) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, utf8.data() + i, sizeof word);
+                if ((word & 0x8080808080808080ULL) != 0) break;
+                for (std::size_t k = 0; k < 8; ++k) {
+                    out[k] = static_cast<unsigned char>(utf8[i + k]);
+                }
+                out += 8;
+                i += 8;
+            }
+            if (i < n && static_cast<unsigned char>(utf8[i]) < 0x80) {
+                *out++ = static_cast<unsigned char>(utf8[i]);
+                ++i;
+            }
             continue;
         }
         // Well-formed sequences as the Unicode standard tables them: the second byte's range
@@ -109,13 +124,19 @@ std::u16string Utf8ToUtf16(std::string_view utf8, OnMalformed mode) {
         if (!wellFormed) {
             if (mode == OnMalformed::Throw) ThrowMalformedUtf8(utf8, i);
             // One replacement per maximal ill-formed subpart, as the Unicode standard recommends.
-            out.push_back(kReplacement);
+            *out++ = kReplacement;
             i = j;
             continue;
         }
-        AppendUtf16(out, codePoint);
+        out = PutUtf16(out, codePoint);
         i = j;
     }
+    return static_cast<std::size_t>(out - begin);
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8, OnMalformed mode) {
+    std::u16string out(utf8.size(), u'\0');  // never more units than bytes
+    out.resize(Utf8ToUtf16(utf8, out.data(), mode));
     return out;
 }
 

@@ -95,25 +95,14 @@ public:
     }
 };
 
-class NullMemo final : public TextBox, public NativeState {
+// The in-memory text box, recorded as every control is.
+class NullMemo final : public NullControl<TextBox> {
 public:
-    void SetBounds(const TRect& bounds) override {
-        Control.Bounds = bounds;
-        Note();
-    }
-    void SetFont(const TFont& font) override {
-        Control.Font = font;
-        Note();
-    }
     void SetStyle(const MemoStyle& style) override {
         TextBox::SetStyle(style);
         Control.Style = style;
         Note();
     }
-    void SetFocus() override { Focus(); }
-    bool Focused() const override { return HasFocus(); }
-    void SetNames(const ControlNames& names) override { Control.Names = names; }
-    void Realize() override { ++Control.Realizations; }
 };
 
 class NullForm final : public FormImpl, public NativeState {

@@ -23,7 +23,6 @@
 //   message box a modal dialog
 // - the event loop is the browser's: RunLoop returns LoopEnd::Continues
 #include <emscripten.h>
-#include <wasm_simd128.h>
 
 #include <array>
 #include <cstdint>
@@ -244,12 +243,13 @@ public:
 // can (the browser's encoder is several times faster than copying unit by unit), else UTF-16.
 class Piece {
 public:
-    explicit Piece(std::size_t capacity) : m_raw(capacity * 3 / 2 + 1), m_units(capacity, u'\0') {}
+    explicit Piece(std::size_t capacity)
+        : m_capacity(capacity), m_raw(capacity * 3 / 2 + 1), m_units(capacity, u'\0') {}
 
     /// Reads from `from`; returns the units read (0 at the end).
     std::size_t Read(int memo, double from) {
         std::array<std::int32_t, 2> info{};
-        const int got = fpw_memo_read(memo, from, m_raw.data(), Count(m_units.size()), info.data());
+        const int got = fpw_memo_read(memo, from, m_raw.data(), Count(m_capacity), info.data());
         if (got <= 0) {
             m_view = {};
             return 0;
@@ -258,54 +258,20 @@ public:
         if (info[0] == 0) {
             m_view = std::u16string_view(m_raw.data(), units);
         } else {
-            const auto* bytes = reinterpret_cast<const unsigned char*>(m_raw.data());
+            const std::string_view bytes(reinterpret_cast<const char*>(m_raw.data()),
+                                         static_cast<std::size_t>(info[1]));
+            // The decoder asks room for a unit per byte; more than the page's units only where
+            // most characters take several bytes.
+            if (m_units.size() < bytes.size()) m_units.resize(bytes.size());
             m_view = std::u16string_view(m_units.data(),
-                                         Widen(bytes, static_cast<std::size_t>(info[1])));
+                                         Utf8ToUtf16(bytes, m_units.data(), OnMalformed::Replace));
         }
         return units;
     }
     std::u16string_view Units() const noexcept { return m_view; }
 
 private:
-    // UTF-8 without surrogates (the page sends no other) to UTF-16; returns the units written.
-    std::size_t Widen(const unsigned char* bytes, std::size_t size) {
-        char16_t* out = m_units.data();
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < size;) {
-            // Sixteen bytes of ASCII at a time: most text is, and every press reads it all.
-            if (i + 16 <= size) {
-                const v128_t block = wasm_v128_load(bytes + i);
-                if (wasm_i8x16_bitmask(block) == 0) {
-                    wasm_v128_store(out + n, wasm_u16x8_extend_low_u8x16(block));
-                    wasm_v128_store(out + n + 8, wasm_u16x8_extend_high_u8x16(block));
-                    i += 16;
-                    n += 16;
-                    continue;
-                }
-            }
-            const unsigned c = bytes[i];
-            if (c < 0x80) {
-                out[n++] = static_cast<char16_t>(c);
-                ++i;
-            } else if (c < 0xE0) {
-                out[n++] = static_cast<char16_t>(((c & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu));
-                i += 2;
-            } else if (c < 0xF0) {
-                out[n++] = static_cast<char16_t>(
-                    ((c & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) | (bytes[i + 2] & 0x3Fu));
-                i += 3;
-            } else {
-                const unsigned point = (((c & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
-                                        ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu)) -
-                                       0x10000u;
-                out[n++] = static_cast<char16_t>(0xD800u + (point >> 10));
-                out[n++] = static_cast<char16_t>(0xDC00u + (point & 0x3FFu));
-                i += 4;
-            }
-        }
-        return n;
-    }
-
+    std::size_t m_capacity;       // units asked of the page at a time
     std::vector<char16_t> m_raw;  // as bytes or units, as the page wrote it
     std::u16string m_units;
     std::u16string_view m_view;

@@ -26,6 +26,9 @@ enum class OnMalformed { Throw, Replace };
 /// Decodes UTF-8 (no BOM handling; overlong forms, surrogates and truncated sequences are
 /// malformed).
 std::u16string Utf8ToUtf16(std::string_view utf8, OnMalformed mode = OnMalformed::Throw);
+/// The same into `out`, which has room for utf8.size() units (never more are written); returns
+/// the units written.
+std::size_t Utf8ToUtf16(std::string_view utf8, char16_t* out, OnMalformed mode);
 /// Encodes UTF-16 as UTF-8; an unpaired surrogate is malformed.
 std::string Utf16ToUtf8(std::u16string_view utf16, OnMalformed mode = OnMalformed::Throw);
 

@@ -9,20 +9,8 @@
 #include "ui/Compare.h"
 
 // clang-format off
-// A text from the program's memory, unit for unit (a decoder would replace lone surrogates).
-EM_JS(void, fpw_locale_define, (), {
-    if (Module.fpText) return;
-    Module.fpText = (p, n) => {
-        let s = "";
-        for (let at = 0; at < n; at += 8192) {
-            s += String.fromCharCode.apply(null,
-                HEAPU16.subarray((p >> 1) + at, (p >> 1) + Math.min(n, at + 8192)));
-        }
-        return s;
-    };
-});
 EM_JS(int, fpw_locale_equal, (const char16_t* a, int aLength, const char16_t* b, int bLength), {
-    const text = Module.fpText;
+    const text = FormatProbeView.text;  // unit for unit, as the backend's texts
     // Folded code point by code point: upper then lower case is full case folding for all but
     // a few letters, and no letter's neighbours change it (a final sigma stays a sigma).
     const fold = (s) => {
@@ -40,7 +28,7 @@ EM_JS(void, fpw_lower_case, (char16_t* text, int length), {
     // The simple (one for one) mapping: a character whose full lower case is longer keeps the
     // first code point of it (U+0130 gives "i").
     const units = HEAPU16.subarray(text >> 1, (text >> 1) + length);
-    const s = Module.fpText(text, length);
+    const s = FormatProbeView.text(text, length);
     let at = 0;
     for (const c of s) {
         const lower = String.fromCodePoint(c.toLowerCase().codePointAt(0));
@@ -56,7 +44,6 @@ namespace ui::detail {
 
 bool FullLocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
     fullComparisons.fetch_add(1, std::memory_order_relaxed);
-    fpw_locale_define();
     return fpw_locale_equal(a.data(), static_cast<int>(a.size()), b.data(),
                             static_cast<int>(b.size())) != 0;
 }
@@ -68,7 +55,6 @@ namespace ui {
 std::u16string LocaleLowerCase(std::u16string_view text) {
     std::u16string lower(text);
     if (lower.empty()) return lower;
-    fpw_locale_define();
     fpw_lower_case(lower.data(), static_cast<int>(lower.size()));
     return lower;
 }

@@ -417,7 +417,10 @@ void SendKey(TForm& form, Key key, KeyModifiers modifiers) {
 
 void Type(TForm& form, std::u16string_view text) {
     if (auto* memo = dynamic_cast<TMemo*>(FocusedControl(form))) {
-        NativeTextBox(*memo).UserInsert(text);
+        TextBox& box = NativeTextBox(*memo);
+        const std::size_t at = box.Caret();
+        box.UserInsert(text);
+        TextChanged(*memo, at, text);  // every change the user makes is reported
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 
 #include "QtText.h"
+#include "ui/backend/Colors.h"
 
 namespace ui::qt {
 namespace {
@@ -69,21 +70,11 @@ QFont FontFor(const TFont& font) {
     return result;
 }
 
-QPalette::ColorRole RoleOf(TSystemColor color) noexcept {
-    switch (color) {
-        case TSystemColor::Window:
-            return QPalette::Base;  // the background of text boxes
-        case TSystemColor::WindowText:
-            return QPalette::Text;
-        case TSystemColor::ButtonFace:
-            break;
-    }
-    return QPalette::Button;
-}
-
 QColor ColorOf(TColor color, const QPalette& palette) {
-    if (const std::optional<TSystemColor> system = SystemColorOf(color)) {
-        return palette.color(RoleOf(*system));
+    constexpr SystemColorTable<QPalette::ColorRole> kRoles{QPalette::Base, QPalette::Text,
+                                                           QPalette::Button};
+    if (const std::optional<QPalette::ColorRole> role = SystemValue(color, kRoles)) {
+        return palette.color(*role);
     }
     const TRgb rgb = RgbOf(color);
     return QColor(rgb.Red, rgb.Green, rgb.Blue);

@@ -23,8 +23,6 @@ public:
 /// (device-independent: Qt scales by the screen's pixel ratio itself), with the style.
 QFont FontFor(const TFont& font);
 
-/// The palette role that stands for a named system colour.
-QPalette::ColorRole RoleOf(TSystemColor color) noexcept;
 /// `color` as a colour of `palette` (system colours) or as it is (RGB).
 QColor ColorOf(TColor color, const QPalette& palette);
 

@@ -38,6 +38,7 @@
 #include "ui/Resources.h"
 #include "ui/Text.h"
 #include "ui/backend/Backend.h"
+#include "ui/backend/Colors.h"
 #include "ui/backend/FontMatch.h"
 #include "ui/backend/Input.h"
 
@@ -144,17 +145,8 @@ struct CssFont {
 };
 
 const char* CssColor(TColor color, std::string& storage) {
-    if (const std::optional<TSystemColor> system = SystemColorOf(color)) {
-        switch (*system) {
-            case TSystemColor::Window:
-                return "Canvas";
-            case TSystemColor::WindowText:
-                return "CanvasText";
-            case TSystemColor::ButtonFace:
-                break;
-        }
-        return "ButtonFace";
-    }
+    constexpr SystemColorTable<const char*> kCss{"Canvas", "CanvasText", "ButtonFace"};
+    if (const std::optional<const char*> css = SystemValue(color, kCss)) return *css;
     const TRgb rgb = RgbOf(color);
     storage = "rgb(" + std::to_string(rgb.Red) + "," + std::to_string(rgb.Green) + "," +
               std::to_string(rgb.Blue) + ")";

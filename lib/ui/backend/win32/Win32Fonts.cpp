@@ -12,6 +12,7 @@
 
 #include "Win32Text.h"
 #include "ui/Win32Backend.h"
+#include "ui/backend/Colors.h"
 #include "ui/backend/Errors.h"
 #include "ui/backend/FontMatch.h"
 
@@ -30,17 +31,7 @@ BYTE GdiCharset(TFontCharset charset) noexcept {
     return DEFAULT_CHARSET;
 }
 
-int SystemColorIndex(TSystemColor color) noexcept {
-    switch (color) {
-        case TSystemColor::Window:
-            return COLOR_WINDOW;
-        case TSystemColor::WindowText:
-            return COLOR_WINDOWTEXT;
-        case TSystemColor::ButtonFace:
-            break;
-    }
-    return COLOR_BTNFACE;
-}
+constexpr SystemColorTable<int> kSystemColors{COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE};
 
 LOGFONTW LogFontFor(const TFont& font, const FontRequest& request) {
     LOGFONTW logFont{};
@@ -178,8 +169,8 @@ FontHandle CreateUiFont(const TFont& font) {
 }
 
 COLORREF ResolveColor(TColor color) noexcept {
-    if (const std::optional<TSystemColor> system = SystemColorOf(color)) {
-        return ::GetSysColor(SystemColorIndex(*system));
+    if (const std::optional<int> index = SystemValue(color, kSystemColors)) {
+        return ::GetSysColor(*index);
     }
     const TRgb rgb = RgbOf(color);
     return RGB(rgb.Red, rgb.Green, rgb.Blue);
@@ -199,8 +190,8 @@ void ColorBrush::Set(TColor color) {
 }
 
 HBRUSH ColorBrush::Get() const noexcept {
-    if (const std::optional<TSystemColor> system = SystemColorOf(m_color)) {
-        return ::GetSysColorBrush(SystemColorIndex(*system));
+    if (const std::optional<int> index = SystemValue(m_color, kSystemColors)) {
+        return ::GetSysColorBrush(*index);
     }
     return m_solid.get();
 }

@@ -87,7 +87,7 @@ void Press(TButton& button);
 /// and what the core leaves to the native control done as such a control does it (Space
 /// activates a button; a line break or typing goes into a text box at its caret).
 void SendKey(TForm& form, Key key, KeyModifiers modifiers = 0);
-/// Characters typed into the focused text box at its caret (one undo step).
+/// Characters typed into the focused text box at its caret (one undo step), reported to the core.
 void Type(TForm& form, std::u16string_view text);
 /// Undoes the focused text box's last undo step (Ctrl+Z).
 void Undo(TForm& form);

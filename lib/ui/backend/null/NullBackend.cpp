@@ -8,7 +8,7 @@
 //   the line list, line breaks and the style rule are the core's
 // - form: caption, colour, client size (reported back through ClientResized), the height of
 //   "0" (a settable rule), outer size (client + a settable frame), move, show in a state
-// - raw events reported to the core (core/Input.h): keys, activations, resizes, focus, a
+// - raw events reported to the core (ui/backend/Input.h): keys, activations, resizes, focus, a
 //   frame known after showing, here through the driver functions of NullBackend.h
 // - screen, show request, logical dpi, resources (the core's registry), the executable name,
 //   the message box (recorded) and the error sound (counted)

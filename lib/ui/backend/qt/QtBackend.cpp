@@ -13,8 +13,8 @@
 // - text box: QPlainTextEdit (sunken frame, scroll bars and wrapping as the core's style says,
 //   no length limit) and its text primitives: a list of paragraphs, read raw with U+2029
 //   between them, written with LF; appends leave no undo step and keep the user's; a line
-//   break inserted as Enter without modifiers; text the user put in replaced by what the core
-//   says the box takes, without an undo step of its own (QtWidgets.cpp)
+//   break inserted as Enter without modifiers; a range replaced without an undo step of its
+//   own, how the core puts in its answer to a change of the user's (QtWidgets.cpp)
 // - fonts: the face the core chooses (ChooseFont), realised by fontconfig; the matcher
 //   measures the advances of the pitch probe (QtFonts.cpp)
 // - screen: the primary screen's geometry and the desktop's corner; logical dpi as Qt reports
@@ -22,12 +22,12 @@
 // - resources from the core's registry, the window icon from MAINICON (every size), the
 //   executable's name from /proc/self/exe, the error box (QMessageBox::Critical, OK, modal to
 //   its owner or to the program), the error sound; no command line is read
-// - accessibility: the form a window named by its caption, standard widgets, the text box
-//   named after its control (AT-SPI via Qt) (QtAccessible.cpp)
-// - SIGTERM, SIGINT and SIGHUP close the main window while the event loop runs, as a close
-//   asked for by the session (QtSignals.cpp)
+// - accessibility: the form a window read out by its caption, standard widgets named as the
+//   core says (AT-SPI via Qt) (QtAccessible.cpp)
+// - the event loop, left when the core ends it (EndLoop); SIGTERM, SIGINT and SIGHUP reported
+//   as a close of the main window while it runs (QtSignals.cpp)
 //
-// What it reports to the core (core/Input.h), never deciding what it means: Enter, Space,
+// What it reports to the core (ui/backend/Input.h), never deciding what it means: Enter, Space,
 // Escape and Tab/Shift+Tab with their modifiers (caught in QWidget::event, before Qt's focus
 // chain), every press of a button (clicked), focus taken (focusInEvent), the window activated
 // (WindowActivate), the frame a window manager adds once it maps the window (frameGeometry,

@@ -12,10 +12,11 @@
 //   the height of "0" as the browser lays it out, outer size, move, show; the client area's
 //   corner resizes it (reported through ClientResized); the document order follows the core's
 //   tab sequence
-// - raw events reported to the core (core/Input.h): keys before the view's own handlers, clicks
-//   (mouse, Space, assistive technology), focus, the window activated, sizes, text the user put
-//   into the text view (typed, pasted, dropped, an input method's), taken as the core answers;
-//   no frame is learnt late (the page draws its own, known before the window is shown)
+// - raw events reported to the core (ui/backend/Input.h): keys before the view's own
+//   handlers, clicks (mouse, Space, assistive technology), focus, the window activated, sizes,
+//   text the user put into the text view (typed, pasted, dropped, an input method's), taken as
+//   the core answers; no frame is learnt late (the page draws its own, known before the window
+//   is shown)
 // - fonts: the core chooses the face (ChooseFont); the browser's canvas measures kPitchProbe
 // - screen: the viewport (the window centred in it at first show); no logical dpi (the core
 //   takes its reference one: the browser's zoom and device pixel ratio scale the page); no show

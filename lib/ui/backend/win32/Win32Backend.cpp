@@ -14,7 +14,7 @@
 //   break, no length limit) and its text primitives, CR LF breaks (EditBuffer.cpp)
 // - fonts: the core chooses the face (ChooseFont) and decides fixed pitch from advances that
 //   GDI measures here (Win32Fonts.cpp)
-// - raw events reported to the core (core/Input.h): Enter, Space, Escape and Tab with Shift,
+// - raw events reported to the core (ui/backend/Input.h): Enter, Space, Escape and Tab with Shift,
 //   Ctrl and Alt for the focused control (the answer carried out here: handed on, a plain line
 //   break, or dropped with its character), BN_CLICKED, WM_SIZE, a control's WM_SETFOCUS, the
 //   form's WM_ACTIVATE and WM_SETFOCUS on every way back, WM_CLOSE and the session's end

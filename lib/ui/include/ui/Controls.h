@@ -1,5 +1,5 @@
 // Controls.h: the components a form is made of. The core keeps every property; a backend object
-// (created through Backend, see core/Backend.h) mirrors them onto native controls.
+// (created through Backend, see ui/backend/Backend.h) mirrors them onto native controls.
 #pragma once
 
 #include <cstdint>

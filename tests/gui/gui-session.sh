@@ -43,10 +43,13 @@ server_of() {
     return 1
 }
 
-# Records why the session in $1 does not run ($2), and ends start with the skip code.
+# Records why the session in $1 does not run (the rest of the arguments), and ends start with
+# the skip code.
 skip() {
-    echo "$2" >"$1/skip"
-    echo "SKIP: $2"
+    local dir=$1
+    shift
+    echo "$*" >"$dir/skip"
+    echo "SKIP: $*"
     exit $skip_code
 }
 
@@ -76,13 +79,13 @@ start_session() {
     mkdir -p "$dir" "$prefix"
     dir=$(cd "$dir" && pwd)
     prefix=$(cd "$prefix" && pwd)
-    rm -f "$dir/skip"
+    rm -f "$dir/skip" "$dir/second-tries"
     # A run that was interrupted may have left its session behind.
     stop_session "$dir"
 
     # 32-bit programs: natively where the kernel runs them, else under emulation; where neither
     # route works the session's tests are skipped, saying why.
-    local route=native wine=/usr/lib/wine/wine64
+    local route=native wine=/usr/lib/wine/wine64 root=
     if [ "$arch" = i686 ]; then
         local reason status
         reason=$(bash "$repo/scripts/i386-support.sh" route) && status=0 || status=$?
@@ -95,14 +98,21 @@ start_session() {
         route=$reason
     fi
     if [ "$route" = emulated ]; then
-        [ "${FP_GUI_EMULATED:-}" = run ] ||
-            skip "$dir" "32-bit programs run under emulation here, where this session's tests are left out (see the README)"
-        local root log=$dir/i386-root.log
+        [ "${FP_GUI_EMULATED:-}" = run ] || skip "$dir" \
+            "32-bit programs run under emulation here, where this session's tests are left out"
+        local log=$dir/i386-root.log
         if ! root=$(bash "$repo/scripts/i386-root.sh" setup 2>"$log"); then
-            skip "$dir" "32-bit programs would run under emulation here, but its root could not be set up: $(tail -n 1 "$log")"
+            skip "$dir" "32-bit programs would run under emulation here, but its root could" \
+                "not be set up: $(tail -n 1 "$log")"
         fi
         wine=$root/root/usr/lib/wine/wine
         prefix=$prefix-emulated
+        # Making a prefix under emulation takes most of a minute: a new one starts as a copy of
+        # the one kept beside the root (made by the first session that needed one).
+        if [ ! -f "$prefix/system.reg" ] && [ -f "$root/prefix/system.reg" ]; then
+            rm -rf "$prefix"
+            cp -a "$root/prefix" "$prefix"
+        fi
         mkdir -p "$prefix"
         # A 32-bit prefix: Wine's 64-bit half cannot start under the 32-bit emulator. Its clients
         # are served by the host's 64-bit wineserver, which also starts if none runs.
@@ -131,10 +141,22 @@ start_session() {
         "$wineserver" -w
         rm -rf "$WINEPREFIX"
     fi
+    local fresh=no
+    [ -f "$WINEPREFIX/system.reg" ] || fresh=yes
     if ! WINE=$wine WINEDEBUG=-all "$repo/scripts/wine-prefix.sh" "$WINEPREFIX" "$dpi"; then
         stop_session "$dir"
         echo "could not set up the Wine prefix $WINEPREFIX" >&2
         exit 1
+    fi
+    # A prefix just made under emulation, before any test used it, is kept beside the root.
+    if [ "$route" = emulated ] && [ "$fresh" = yes ] && [ ! -f "$root/prefix/system.reg" ]; then
+        (
+            flock 9
+            if [ ! -f "$root/prefix/system.reg" ]; then
+                rm -rf "$root/prefix.partial"
+                cp -a "$WINEPREFIX" "$root/prefix.partial" && mv "$root/prefix.partial" "$root/prefix"
+            fi
+        ) 9>"$root/.prefix.lock"
     fi
     if [ "$arch" = i686 ] && [ "$route" = native ] &&
         [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then

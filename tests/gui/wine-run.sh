@@ -32,8 +32,9 @@ if [ "${FP_GUI_ROUTE:-native}" != emulated ]; then
     exec "${FP_WINE:-/usr/lib/wine/wine64}" "$@"
 fi
 # Under emulation a program on a busy machine may start slower than a test waits for: a test that
-# fails runs once more, and says so. Its output goes through a file, so that a program still
-# starting when the test gave up holds no pipe of CTest's open (CTest would wait for it).
+# fails runs once more, and says so, in its output and in the session's list of second tries
+# (scripts/test prints it). Its output goes through a file, so that a program still starting when
+# the test gave up holds no pipe of CTest's open (CTest would wait for it).
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 for attempt in 1 2; do
@@ -42,5 +43,10 @@ for attempt in 1 2; do
     cat "$out"
     [ "$status" -ne 0 ] && [ "$attempt" -eq 1 ] || break
     echo "== failed under emulation (exit code $status): once more, in case it was too slow"
+    name=${1##*/}
+    for argument in "$@"; do
+        case $argument in --gtest_filter=*) name+=" ${argument#--gtest_filter=}" ;; esac
+    done
+    echo "$name (exit code $status the first time)" >>"$session/second-tries"
 done
 exit "$status"

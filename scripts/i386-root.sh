@@ -80,7 +80,7 @@ deb [signed-by=$keyring] $mirror $codename main
 deb [signed-by=$keyring] $mirror $codename-updates main
 deb [signed-by=$keyring] $security $codename-security main
 SOURCES
-    APT_CONFIG=$apt32/apt.conf apt-get -q update >"$work/apt.log" 2>&1 ||
+    APT_CONFIG=$apt32/apt.conf apt-get -q --error-on=any update >"$work/apt.log" 2>&1 ||
         { cat "$work/apt.log" >&2; return 1; }
     APT_CONFIG=$apt32/apt.conf apt-get -q install --download-only \
         "wine32:i386=$wine_version" "libwine:i386=$wine_version" fontconfig:i386 \
@@ -94,7 +94,7 @@ SOURCES
     private_apt "$aptq" "$(dpkg --print-architecture)" <<SOURCES
 deb [signed-by=$keyring] $mirror $codename-backports main
 SOURCES
-    APT_CONFIG=$aptq/apt.conf apt-get -q update >>"$work/apt.log" 2>&1 ||
+    APT_CONFIG=$aptq/apt.conf apt-get -q --error-on=any update >>"$work/apt.log" 2>&1 ||
         { cat "$work/apt.log" >&2; return 1; }
     (cd "$aptq/cache/archives" && APT_CONFIG=$aptq/apt.conf apt-get -q download qemu-user) \
         >>"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; return 1; }

@@ -103,7 +103,7 @@ start_session() {
         local log=$dir/i386-root.log
         if ! root=$(bash "$repo/scripts/i386-root.sh" setup 2>"$log"); then
             skip "$dir" "32-bit programs would run under emulation here, but its root could" \
-                "not be set up: $(tail -n 1 "$log")"
+                "not be set up: $(grep -m 1 '^E: ' "$log" || tail -n 1 "$log")"
         fi
         wine=$root/root/usr/lib/wine/wine
         prefix=$prefix-emulated

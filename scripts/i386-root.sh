@@ -28,6 +28,7 @@ usage() {
 # The 32-bit loader talks to the host's wineserver: both must be of one Wine version.
 wine_version=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null) || wine_version=
 [ -n "$wine_version" ] || { echo "$0: wine64 is not installed (scripts/deps.sh run-wine)" >&2; exit 1; }
+# shellcheck source=/dev/null
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [ -n "$codename" ] || { echo "$0: no Debian release named in /etc/os-release" >&2; exit 1; }
 folder=$cache/wine32-$wine_version-$codename-$recipe

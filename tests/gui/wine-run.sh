@@ -41,7 +41,9 @@ for attempt in 1 2; do
     status=0
     "$FP_WINE" "$@" </dev/null >"$out" 2>&1 || status=$?
     cat "$out"
-    [ "$status" -ne 0 ] && [ "$attempt" -eq 1 ] || break
+    if [ "$status" -eq 0 ] || [ "$attempt" -eq 2 ]; then
+        break
+    fi
     echo "== failed under emulation (exit code $status): once more, in case it was too slow"
     name=${1##*/}
     for argument in "$@"; do

@@ -7,7 +7,7 @@
 #       32-bit programs (i686) takes the route scripts/i386-support.sh chooses (FP_I386_ROUTE):
 #       natively, or under user-mode emulation in a win32 prefix of its own (<prefix-dir>-emulated)
 #       from the root scripts/i386-root.sh sets up; under emulation only sessions started with
-#       FP_GUI_EMULATED=run run. A session that cannot run writes the reason to
+#       FP_GUI_EMULATED=run run, and FP_GUI_WARM_UP names a program they start once beforehand. A session that cannot run writes the reason to
 #       <session-dir>/skip and exits with 77, which its tests then report as skipped.
 #   gui-session.sh stop <session-dir>
 #       ends what start started
@@ -51,6 +51,25 @@ skip() {
     echo "$*" >"$dir/skip"
     echo "SKIP: $*"
     exit $skip_code
+}
+
+# Under emulation a session's first programs start Wine's desktop and answer slowly for a while,
+# longer than a test waits for on a busy machine: one start of program $2 with Wine $1 (its
+# messages to log $3), waited for until its window shows (up to 2 minutes), then ended by its PID,
+# takes that out of the first tests.
+warm_up() {
+    local started=$SECONDS pid exe=${2##*/}
+    "$1" "$2" </dev/null >>"$3" 2>&1 &
+    pid=$!
+    for _ in $(seq 240); do
+        xwininfo -root -tree 2>/dev/null | grep -qiF "(\"$exe\"" && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.5
+    done
+    sleep 2
+    end_process "$pid" "$exe"
+    wait "$pid" 2>/dev/null || true
+    echo "warmed up by a start of $exe in $((SECONDS - started)) s"
 }
 
 stop_session() {
@@ -187,6 +206,9 @@ start_session() {
     # keep the standard output they were started with: let that be the session's Wine log rather
     # than the first test's, whose end CTest would otherwise wait for in vain.
     "$wine" wineboot </dev/null >>"$dir/wine.log" 2>&1 || true
+    if [ "$route" = emulated ] && [ -n "${FP_GUI_WARM_UP:-}" ]; then
+        warm_up "$wine" "$FP_GUI_WARM_UP" "$dir/wine.log"
+    fi
     cat >"$dir/session.env" <<ENV
 XVFB_PID=$xvfb_pid
 DISPLAY=$DISPLAY

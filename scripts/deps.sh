@@ -8,7 +8,8 @@
 #                             (GoogleTest, clang, Google Benchmark, Xvfb, a window manager,
 #                             Weston, AT-SPI and D-Bus, packaging tools and lintian), the
 #                             page's (Emscripten, Chromium, Firefox ESR), and Wine's 32-bit
-#                             half where the kernel runs 32-bit programs
+#                             half: installed where the kernel runs 32-bit programs, else
+#                             unpacked into a root of its own to run under emulation
 # The fonts the tests see (tests/fonts/fonts.conf) are those of fonts-dejavu-core and
 # fonts-ipafont-gothic.
 set -euo pipefail
@@ -73,12 +74,20 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${apt_get[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The tests run the 32-bit release under Wine where the kernel runs 32-bit programs at all;
-# elsewhere they are skipped (scripts/i386-support.sh says why).
-if [ "$mode" = test ] && ! installed wine32:i386 &&
-    bash "$(dirname "$0")/i386-support.sh" kernel >/dev/null; then
+# The tests run the 32-bit release under Wine: natively where the kernel runs 32-bit programs
+# (with the system's wine32:i386), elsewhere under user-mode emulation, from a root of its own
+# that nothing is installed into (scripts/i386-root.sh; kept between runs). Where that cannot be
+# set up, the tests say so as skips.
+here=$(dirname "$0")
+if [ "$mode" = test ] && ! installed wine32:i386 && bash "$here/i386-support.sh" kernel >/dev/null
+then
     echo "Installing: wine32:i386 (this machine runs 32-bit programs)"
     dpkg --print-foreign-architectures | grep -qx i386 || "${sudo[@]}" dpkg --add-architecture i386
     "${apt_get[@]}" update -q
     "${apt_get[@]}" install -y -q --no-install-recommends wine32:i386
+fi
+if [ "$mode" = test ] && [ "$(bash "$here/i386-support.sh" route 2>/dev/null)" = emulated ]; then
+    echo "Setting up Wine's 32-bit half under emulation: $(bash "$here/i386-root.sh" path)"
+    bash "$here/i386-root.sh" setup >/dev/null ||
+        echo "warning: no emulated 32-bit root: the 32-bit release's Wine tests will be skipped" >&2
 fi

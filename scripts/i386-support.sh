@@ -4,8 +4,15 @@
 # exits with code 42 is written and run.
 #   scripts/i386-support.sh kernel   exit 0 when the kernel runs it
 #   scripts/i386-support.sh wine     exit 0 when, besides, Wine's 32-bit half (wine32:i386) is here
+#   scripts/i386-support.sh route    prints how 32-bit Windows programs run here: "native" (the
+#                                    kernel runs them, with the system's wine32:i386) or "emulated"
+#                                    (under qemu-i386, from the root scripts/i386-root.sh makes)
 # Otherwise the exit code is 1 (the kernel runs no 32-bit code) or 3 (wine32:i386 is missing),
 # and the reason is printed.
+# FP_I386_ROUTE=auto|native|emulated (default auto) chooses the route: auto takes the native one
+# where the kernel runs 32-bit programs and the emulated one elsewhere; emulated works on any
+# machine (and so tests that route where the native one would do); native where the kernel
+# refuses 32-bit programs gives exit code 1.
 set -uo pipefail
 
 probe_kernel() {
@@ -39,8 +46,28 @@ probe_wine32() {
     return 3
 }
 
+route() {
+    case "${FP_I386_ROUTE:-auto}" in
+        auto)
+            if probe_kernel >/dev/null; then
+                probe_wine32 || return
+                echo native
+            else
+                echo emulated
+            fi
+            ;;
+        native) probe_kernel && probe_wine32 && echo native ;;
+        emulated) echo emulated ;;
+        *)
+            echo "FP_I386_ROUTE must be auto, native or emulated, not '$FP_I386_ROUTE'" >&2
+            return 2
+            ;;
+    esac
+}
+
 case "${1:-}" in
     kernel) probe_kernel ;;
     wine) probe_kernel && probe_wine32 ;;
-    *) echo "usage: $0 kernel|wine" >&2; exit 2 ;;
+    route) route ;;
+    *) echo "usage: $0 kernel|wine|route" >&2; exit 2 ;;
 esac

@@ -6,7 +6,8 @@
 # given the prefix keeps whatever it has (96 on a fresh one).
 # FORMATPROBE_MANAGED=Y lets a desktop's window manager manage the windows (for running on a
 # real desktop); the default N suits a bare X server with no window manager (tests, benchmarks).
-# Environment: WINE (default /usr/lib/wine/wine64), WINESERVER (default /usr/lib/wine/wineserver).
+# Environment: WINE (default /usr/lib/wine/wine64), WINESERVER (default /usr/lib/wine/wineserver),
+# WINEARCH (win32 for a 32-bit prefix, made by a 32-bit WINE).
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ] || [ -z "$1" ]; then
@@ -39,9 +40,10 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # A prefix made before Wine's 32-bit half (wine32:i386) was installed has an empty syswow64, and
 # no 32-bit program starts in it. One that this script made holds nothing of anyone's: make it
-# anew. Another is left alone, with a warning.
+# anew. Another is left alone, with a warning. (A 32-bit prefix has no syswow64 at all.)
 created_file=$prefix/.formatprobe-created
 if [ -x /usr/lib/wine/wine ] && [ -f "$prefix/system.reg" ] &&
+    ! grep -q '^#arch=win32' "$prefix/system.reg" &&
     [ ! -f "$prefix/drive_c/windows/syswow64/kernel32.dll" ]; then
     if [ -f "$created_file" ]; then
         echo "$0: $prefix predates Wine's 32-bit half (no syswow64): making it anew" >&2

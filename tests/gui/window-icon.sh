@@ -7,10 +7,8 @@ set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: FP_GUI_SESSION=<session-dir> $0 <GuiPose.exe> <FormatProbe.exe> <app.ico>" >&2; exit 2; }
 pose=$1 exe=$2 ico=$3
 here=$(cd "$(dirname "$0")" && pwd)
-if [ -f "${FP_GUI_SESSION:?names no session}/skip" ]; then
-    echo "SKIP: $(cat "$FP_GUI_SESSION/skip")"
-    exit 77
-fi
+# A session that does not run, or a route this test is left out of: skipped, saying why.
+bash "$here/wine-run.sh" --ready || exit
 DISPLAY=$(sed -n 's/^DISPLAY=//p' "$FP_GUI_SESSION/session.env")
 export DISPLAY
 

@@ -2,11 +2,13 @@
 # wine-run.sh: runs a Windows program under Wine in a GUI test session; CTest puts it before every
 # Windows test program (CROSSCOMPILING_EMULATOR).
 #   FP_GUI_SESSION=<session-dir> wine-run.sh <program.exe> [arguments...]
+#   FP_GUI_SESSION=<session-dir> wine-run.sh --ready
+#       only says whether the test would run here (0) or is skipped, and why (77)
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: FP_GUI_SESSION=<session-dir> $0 <program.exe> [arguments...]" >&2; exit 2; }
 session=${FP_GUI_SESSION:-}
 [ -n "$session" ] || { echo "$0: FP_GUI_SESSION names no session" >&2; exit 2; }
-# A session for 32-bit programs on a machine that runs none: skipped (CTest's skip code), saying why.
+# A session that does not run here: skipped (CTest's skip code), with the reason it recorded.
 if [ -f "$session/skip" ]; then
     echo "SKIP: $(cat "$session/skip")"
     exit 77
@@ -17,4 +19,36 @@ set -a
 # shellcheck disable=SC1090
 . "$env_file"
 set +a
-exec /usr/lib/wine/wine64 "$@"
+# Under emulation (a 32-bit session on a machine whose kernel runs no 32-bit code, or one that
+# chose that route) each Wine process is several times slower: only the tests chosen for it run
+# (FP_GUI_EMULATED=run, given by tests/gui/CMakeLists.txt), the rest are skipped, saying so.
+if [ "${FP_GUI_ROUTE:-native}" = emulated ] && [ "${FP_GUI_EMULATED:-}" != run ]; then
+    echo "SKIP: left out under emulation (32-bit programs run under qemu-i386 here);" \
+        "it runs where the kernel runs 32-bit programs"
+    exit 77
+fi
+[ "$1" != --ready ] || exit 0
+if [ "${FP_GUI_ROUTE:-native}" != emulated ]; then
+    exec "${FP_WINE:-/usr/lib/wine/wine64}" "$@"
+fi
+# Under emulation a program on a busy machine may start slower than a test waits for: a test that
+# fails runs once more, and says so, in its output and in the session's list of second tries
+# (scripts/test prints it). Its output goes through a file, so that a program still starting when
+# the test gave up holds no pipe of CTest's open (CTest would wait for it).
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+for attempt in 1 2; do
+    status=0
+    "$FP_WINE" "$@" </dev/null >"$out" 2>&1 || status=$?
+    cat "$out"
+    if [ "$status" -eq 0 ] || [ "$attempt" -eq 2 ]; then
+        break
+    fi
+    echo "== failed under emulation (exit code $status): once more, in case it was too slow"
+    name=${1##*/}
+    for argument in "$@"; do
+        case $argument in --gtest_filter=*) name+=" ${argument#--gtest_filter=}" ;; esac
+    done
+    echo "$name (exit code $status the first time)" >>"$session/second-tries"
+done
+exit "$status"

@@ -22,10 +22,10 @@ frame.className = "fp-memo-frame";
 const view = new EditorView({
   state: EditorState.create({
     doc: "Memo1\n",
-    extensions: [history(), drawSelection(), keymap.of([...defaultKeymap, ...historyKeymap])],
+    extensions: [history(), drawSelection(), keymap.of([...defaultKeymap, ...historyKeymap]),
+                 EditorView.editorAttributes.of({ class: "fp-memo-view" })],
   }),
 });
-view.dom.classList.add("fp-memo-view");
 frame.append(view.dom);
 memo.append(frame);
 client.append(button, memo);

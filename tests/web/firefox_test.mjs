@@ -4,7 +4,32 @@
 //   node firefox_test.mjs <build folder>
 import assert from "node:assert/strict";
 import { fontEnvironment, packages, serve } from "./browser.mjs";
-import { FIRST_PRESS, ROW_LINES } from "./expected.mjs";
+import { FIRST_PRESS, ROW_LINES, ROWS } from "./expected.mjs";
+
+// The program has shown its window (or a message box) and waits for the user.
+const started = () => document.documentElement.dataset.fpReady === "true";
+
+// The text box's size and its text view's edges inside it (run in the page).
+function memoArea() {
+  const box = document.querySelector(".fp-memo").getBoundingClientRect();
+  const scroller = document.querySelector(".fp-memo .cm-scroller").getBoundingClientRect();
+  return [box.width, box.height, scroller.top - box.top, box.bottom - scroller.bottom];
+}
+
+// The text of the last line with text that the text box shows whole (run in the page).
+function lastLineShown() {
+  const box = document.querySelector(".fp-memo .cm-scroller");
+  const area = box.getBoundingClientRect();
+  const bottom = area.top + box.clientHeight;
+  let last = null;
+  for (const line of box.querySelectorAll(".cm-line")) {
+    const r = line.getBoundingClientRect();
+    if (r.top >= area.top && r.bottom <= bottom + 0.5 && line.textContent !== "") {
+      last = line.textContent;
+    }
+  }
+  return last;
+}
 
 const [buildDir] = process.argv.slice(2);
 const puppeteer = packages(buildDir)("puppeteer-core");
@@ -51,11 +76,12 @@ try {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
   await page.goto(`${server.url}site/FormatProbe.html`);
-  await page.waitForFunction(() => document.documentElement.dataset.fpReady === "true");
+  await page.waitForFunction(started);
   assert.equal(await page.title(), "Form1");
   assert.ok(await page.$("::-p-aria(Button1)"), "a button named Button1");
   assert.ok(await page.$("::-p-aria([name=\"Memo1\"][role=\"textbox\"])"), "a text box Memo1");
   assert.equal(await focusedName(page), "Button1", "the focus at start");
+  const sizeBefore = await page.evaluate(memoArea);  // the text box never focused
   assert.equal(await textAndBack(page), "Memo1\n", "the start text");
 
   await page.keyboard.press(" ");
@@ -88,6 +114,32 @@ try {
   await page.keyboard.up("Shift");
   assert.equal(await focusedName(page), "Button1", "Shift+Tab from the text box");
   assert.equal(await textAndBack(page), expected + "x\ny", "Enter in the text box");
+
+  // After the focus has been in the text box: it keeps its size, shows appended rows, and a
+  // click low in it puts the caret on the line clicked.
+  await page.keyboard.press("Tab");
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("Tab");
+  await page.keyboard.up("Shift");
+  assert.deepEqual(await page.evaluate(memoArea), sizeBefore, "the text box's size after focus in and out");
+  for (let i = 0; i < 12; ++i) await page.keyboard.press(" ");
+  await page.evaluate(() => new Promise((done) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => done()))));
+  assert.equal(await page.evaluate(lastLineShown), ROWS[3], "the last row in view");
+  const box = await page.evaluate(() => {
+    const r = document.querySelector(".fp-memo").getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
+  const [x, y] = [box.x + 20, box.y + box.height - 24];
+  const lineAt = ([x, y]) => document.elementFromPoint(x, y)?.closest(".cm-line")?.textContent;
+  const target = await page.evaluate(lineAt, [x, y]);
+  assert.ok(target, "a line under the point clicked");
+  await page.mouse.click(x, y);
+  assert.equal(await focusedName(page), "Memo1", "a click in the text box focuses it");
+  await page.keyboard.type("#");
+  const typed = await page.evaluate(lineAt, [x, y]);
+  assert.ok(typed?.includes("#") && typed.replace("#", "") === target,
+            `the character typed on the line clicked: ${typed}`);
   console.log("Firefox: passed");
 } catch (error) {
   failed = true;

@@ -60,6 +60,23 @@ async function textAndBack(page) {
   return text;
 }
 
+// The text of the last line with text that the text box shows whole, or null.
+function lastLineShown(page) {
+  return page.evaluate(() => {
+    const box = document.querySelector(".fp-memo .cm-scroller");
+    const area = box.getBoundingClientRect();
+    const bottom = area.top + box.clientHeight;
+    let last = null;
+    for (const line of box.querySelectorAll(".cm-line")) {
+      const r = line.getBoundingClientRect();
+      if (r.top >= area.top && r.bottom <= bottom + 0.5 && line.textContent !== "") {
+        last = line.textContent;
+      }
+    }
+    return last;
+  });
+}
+
 const cases = {
   // The window as the user meets it: named by role, centred, the button focused, "Memo1" and a
   // line break in the text box, the caption the page's title.
@@ -123,6 +140,43 @@ const cases = {
     await expectFocus(page, "Memo1", "after Enter in the text box");
     await page.keyboard.press("Tab");
     assert.equal(await textAndBack(page), START_TEXT + "x\ny\nz", "Enter in the text box");
+  },
+
+  // The text box after it has had the focus: it keeps its size, shows the rows a press
+  // appends, and a click anywhere in it puts the caret there.
+  async MemoAfterFocus({ page }) {
+    const frame = page.locator(".fp-memo");
+    const before = await frame.boundingBox();
+    const visible = () => page.evaluate(() => {
+      const box = document.querySelector(".fp-memo").getBoundingClientRect();
+      const scroller = document.querySelector(".fp-memo .cm-scroller").getBoundingClientRect();
+      return { box: [box.width, box.height], scroller: [scroller.top - box.top,
+               box.bottom - scroller.bottom, scroller.height] };
+    });
+    const fresh = await visible();
+    await page.keyboard.press("Tab");
+    await expectFocus(page, "Memo1", "Tab from the button");
+    await page.keyboard.press("Shift+Tab");
+    await expectFocus(page, "Button1", "Shift+Tab from the text box");
+    assert.deepEqual(await visible(), fresh, "the text view's visible box after focus in and out");
+    assert.deepEqual(await frame.boundingBox(), before);
+    for (let i = 0; i < 12; ++i) await page.keyboard.press("Space");
+    await settle(page);
+    assert.equal(await lastLineShown(page), ROWS[3], "the last row in view after the presses");
+    // A click low in the box, on a line shown there, puts the caret on that line.
+    const box = await frame.boundingBox();
+    const x = box.x + 20, y = box.y + box.height - 24;
+    const target = await page.evaluate(([x, y]) =>
+      document.elementFromPoint(x, y)?.closest(".cm-line")?.textContent ?? null, [x, y]);
+    assert.ok(target !== null, "a line under the point clicked");
+    await page.mouse.click(x, y);
+    await expectFocus(page, "Memo1", "after the click");
+    await page.keyboard.type("#");
+    await settle(page);
+    const lineThere = await page.evaluate(([x, y]) =>
+      document.elementFromPoint(x, y)?.closest(".cm-line")?.textContent ?? null, [x, y]);
+    assert.equal(lineThere.replace("#", ""), target, "the character typed on the line clicked");
+    assert.ok(lineThere.includes("#"), `the character typed on the line clicked: ${lineThere}`);
   },
 
   // The user's edits decide whether the next press starts a new table.

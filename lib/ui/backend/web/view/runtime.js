@@ -253,7 +253,6 @@ class Memo {
     this.undo = new Compartment();
     this.name = "";
     this.view = new EditorView({ state: this.newState("") });
-    this.view.dom.classList.add("fp-memo-view");
     this.frame.append(this.view.dom);
     this.element.append(this.frame);
     // Keys reach the core before any of the view's own handlers (capture phase).
@@ -270,6 +269,9 @@ class Memo {
         this.undo.of(history()),
         keymap.of([...defaultKeymap, ...historyKeymap]),
         this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
+        // The view writes its root's class attribute anew whenever its focus changes: a class
+        // put there by hand would go, and the box with it.
+        EditorView.editorAttributes.of({ class: "fp-memo-view" }),
         EditorView.contentAttributes.of(() => ({ "aria-label": this.name })),
         // Text the user puts in (typed, pasted, dropped, from an input method) goes to the core,
         // which may answer the text the box takes in its place.

@@ -140,6 +140,31 @@ try {
   const typed = await page.evaluate(lineAt, [x, y]);
   assert.ok(typed?.includes("#") && typed.replace("#", "") === target,
             `the character typed on the line clicked: ${typed}`);
+
+  // The window stays within reach: back inside a viewport that shrank; its caption inside the
+  // page while it is dragged.
+  const rect = (selector) => page.evaluate((selector) => {
+    const r = document.querySelector(selector).getBoundingClientRect();
+    return { x: r.x, y: r.y, right: r.right, bottom: r.bottom };
+  }, selector);
+  await page.setViewport({ width: 400, height: 300 });
+  await page.evaluate(() => new Promise((done) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => done()))));
+  const shrunk = await rect(".fp-window");
+  assert.ok(shrunk.x >= 0 && shrunk.y >= 0 && shrunk.right <= 400 && shrunk.bottom <= 300,
+            `the window inside a 400x300 viewport: ${JSON.stringify(shrunk)}`);
+  // To the viewport's corners (WebDriver moves the pointer no further), the caption held far
+  // from them.
+  for (const [x, y] of [[0, 0], [399, 299]]) {
+    const from = await rect(".fp-caption");
+    await page.mouse.move(from.x + (x === 0 ? 60 : 10), from.y + (y === 0 ? 15 : 5));
+    await page.mouse.down();
+    await page.mouse.move(x, y, { steps: 4 });
+    await page.mouse.up();
+    const to = await rect(".fp-caption");
+    assert.ok(to.x >= 0 && to.y >= 0 && to.right <= 400 && to.bottom <= 300,
+              `the caption dragged to ${x},${y} inside the page: ${JSON.stringify(to)}`);
+  }
   console.log("Firefox: passed");
 } catch (error) {
   failed = true;

@@ -250,6 +250,48 @@ const cases = {
     assert.equal(await textAndBack(page), FIRST_PRESS);
   },
 
+  // The window stays within reach: back inside a viewport that shrank (a zoom to 200 % of an
+  // 800x600 one), at the page's corner where it cannot fit, the page then scrolling to the rest;
+  // its caption stays inside the page while it is dragged.
+  async WindowReachable({ page }) {
+    const window = page.getByRole("region", { name: "Form1" });
+    const inside = async (what, width, height) => {
+      const box = await window.boundingBox();
+      assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= width &&
+                box.y + box.height <= height,
+                `${what}: the window inside the ${width}x${height} viewport: ${JSON.stringify(box)}`);
+    };
+    await page.setViewportSize({ width: 400, height: 300 });
+    await settle(page);
+    await inside("zoomed to 200 %", 400, 300);
+    await page.setViewportSize({ width: 250, height: 150 });
+    await settle(page);
+    const corner = await window.boundingBox();
+    assert.deepEqual([corner.x, corner.y], [0, 0], "a window larger than the viewport at its corner");
+    await page.mouse.move(5, 5);
+    await page.mouse.wheel(400, 400);
+    await page.waitForFunction(() => scrollX > 0 && scrollY > 0, null, { timeout: 5000 });
+    const scrolled = await window.boundingBox();
+    assert.ok(scrolled.x + scrolled.width <= 250 + 0.5 && scrolled.y + scrolled.height <= 150 + 0.5,
+              `the wheel scrolls the page to the window's far corner: ${JSON.stringify(scrolled)}`);
+    await page.evaluate(() => scrollTo(0, 0));
+
+    await page.setViewportSize({ width: 800, height: 600 });
+    const caption = page.locator(".fp-caption");
+    for (const [dx, dy] of [[-2000, -2000], [2000, 2000], [-2000, 2000], [2000, -2000]]) {
+      const from = await caption.boundingBox();
+      await page.mouse.move(from.x + 30, from.y + 10);
+      await page.mouse.down();
+      await page.mouse.move(from.x + 30 + dx, from.y + 10 + dy, { steps: 4 });
+      await page.mouse.up();
+      const to = await caption.boundingBox();
+      assert.ok(to.x >= 0 && to.y >= 0 && to.x + to.width <= 800 && to.y + to.height <= 600,
+                `the caption dragged by ${dx},${dy} inside the page: ${JSON.stringify(to)}`);
+    }
+    await button(page).click();
+    assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the moves");
+  },
+
   // A handler that throws: a modal box per press, titled by the page's file name, the message
   // ending in "."; the window goes on, the focus back on the button once the box is closed.
   async ExceptionBox({ page }) {

@@ -150,6 +150,11 @@ function width(font, s) {
 
 // ---- the window
 
+// The viewport in CSS pixels, less any scroll bars.
+function viewportSize() {
+  return [document.documentElement.clientWidth, document.documentElement.clientHeight];
+}
+
 class Window {
   constructor(cookie) {
     this.cookie = cookie;
@@ -176,20 +181,38 @@ class Window {
         module._fpweb_activated(this.cookie);
       }
     });
-    // The caption moves the window.
+    // The caption moves the window, and stays inside the page while it does.
     this.caption.addEventListener("pointerdown", (event) => {
       const startX = event.clientX - this.element.offsetLeft;
       const startY = event.clientY - this.element.offsetTop;
       this.caption.setPointerCapture(event.pointerId);
       const move = (e) => {
-        this.element.style.left = `${e.clientX - startX}px`;
-        this.element.style.top = `${e.clientY - startY}px`;
+        const [width, height] = viewportSize();
+        const captionBottom = this.caption.offsetTop + this.caption.offsetHeight +
+                              this.element.clientTop;
+        this.place(e.clientX - startX, e.clientY - startY,
+                   width - this.element.offsetWidth, height - captionBottom);
       };
       this.caption.addEventListener("pointermove", move);
       this.caption.addEventListener("pointerup", () => {
         this.caption.removeEventListener("pointermove", move);
       }, { once: true });
     });
+  }
+  // Moves the window to (left, top), but no further right or down than (right, bottom) and
+  // never above or left of the page's corner, which the page cannot scroll beyond.
+  place(left, top, right, bottom) {
+    this.element.style.left = `${Math.max(0, Math.min(left, right))}px`;
+    this.element.style.top = `${Math.max(0, Math.min(top, bottom))}px`;
+  }
+  // The viewport changed (resized, zoomed): the window goes back inside it where it fits, else
+  // to the page's corner, from where the page scrolls to the rest; as a window manager keeps a
+  // window on a screen that shrank.
+  keepReachable() {
+    if (!this.shown || this.element.classList.contains("fp-maximized")) return;
+    const [width, height] = viewportSize();
+    this.place(this.element.offsetLeft, this.element.offsetTop,
+               width - this.element.offsetWidth, height - this.element.offsetHeight);
   }
   // Reports a client size the user gave the window (by its corner) to the core.
   checkSize() {
@@ -205,6 +228,10 @@ class Window {
     // The user may resize the client area by its corner; the core lays the controls out anew.
     this.observer ??= new ResizeObserver(() => this.checkSize());
     this.observer.observe(this.client);
+    if (this.onViewport === undefined) {
+      this.onViewport = () => this.keepReachable();
+      window.addEventListener("resize", this.onViewport);
+    }
   }
   setCaption(s) {
     this.caption.textContent = s;
@@ -218,6 +245,7 @@ class Window {
   }
   destroy() {
     this.observer?.disconnect();
+    if (this.onViewport !== undefined) window.removeEventListener("resize", this.onViewport);
     this.element.remove();
   }
 }
@@ -557,7 +585,7 @@ const view = {
     return (present ? 1 : 0) | (covers ? 2 : 0);
   },
 
-  viewport() { return [document.documentElement.clientWidth, document.documentElement.clientHeight]; },
+  viewport: viewportSize,
   pageName() {
     const name = decodeURIComponent(location.pathname.split("/").pop() ?? "");
     return name === "" ? "index.html" : name;

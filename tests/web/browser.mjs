@@ -10,9 +10,17 @@ import { serve } from "../../scripts/serve-web.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-/// The build's npm packages (installed from the lock file by the build).
+/// The tests' npm packages (installed from tests/web/package-lock.json by the build).
 export function packages(buildDir) {
-  return createRequire(join(resolve(buildDir), "npm", "package.json"));
+  return createRequire(join(resolve(buildDir), "tests", "web", "npm", "package.json"));
+}
+
+/// The program has started (run in the page): its window is shown, or its start failed with a
+/// message box. The page's public surface says it: no hook of the tests' own in the page.
+export function started() {
+  const shown = [...document.querySelectorAll("[role=region]")]
+    .some((window) => getComputedStyle(window).visibility === "visible");
+  return shown || document.querySelector("dialog[open]") !== null;
 }
 
 /// The tests' fonts (tests/fonts/fonts.conf) with a font cache in the build folder: the
@@ -56,9 +64,7 @@ export async function open(browser, url, contextOptions = {}) {
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
   await page.goto(url);
-  await page.waitForFunction(() => document.documentElement.dataset.fpReady === "true" ||
-                                   document.querySelector("dialog[open]") !== null,
-                             null, { timeout: 15000 });
+  await page.waitForFunction(started, null, { timeout: 15000 });
   page.problems = problems;
   return page;
 }

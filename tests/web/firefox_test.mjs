@@ -3,22 +3,19 @@
 // in and out, Enter in the text box, the first and second press byte for byte.
 //   node firefox_test.mjs <build folder>
 import assert from "node:assert/strict";
-import { fontEnvironment, packages, serve } from "./browser.mjs";
+import { fontEnvironment, packages, serve, started } from "./browser.mjs";
 import { FIRST_PRESS, ROW_LINES, ROWS } from "./expected.mjs";
-
-// The program has shown its window (or a message box) and waits for the user.
-const started = () => document.documentElement.dataset.fpReady === "true";
 
 // The text box's size and its text view's edges inside it (run in the page).
 function memoArea() {
-  const box = document.querySelector(".fp-memo").getBoundingClientRect();
-  const scroller = document.querySelector(".fp-memo .cm-scroller").getBoundingClientRect();
+  const box = document.querySelector(".ui-memo").getBoundingClientRect();
+  const scroller = document.querySelector(".ui-memo .cm-scroller").getBoundingClientRect();
   return [box.width, box.height, scroller.top - box.top, box.bottom - scroller.bottom];
 }
 
 // The text of the last line with text that the text box shows whole (run in the page).
 function lastLineShown() {
-  const box = document.querySelector(".fp-memo .cm-scroller");
+  const box = document.querySelector(".ui-memo .cm-scroller");
   const area = box.getBoundingClientRect();
   const bottom = area.top + box.clientHeight;
   let last = null;
@@ -127,7 +124,7 @@ try {
     requestAnimationFrame(() => requestAnimationFrame(() => done()))));
   assert.equal(await page.evaluate(lastLineShown), ROWS[3], "the last row in view");
   const box = await page.evaluate(() => {
-    const r = document.querySelector(".fp-memo").getBoundingClientRect();
+    const r = document.querySelector(".ui-memo").getBoundingClientRect();
     return { x: r.x, y: r.y, width: r.width, height: r.height };
   });
   const [x, y] = [box.x + 20, box.y + box.height - 24];
@@ -150,18 +147,18 @@ try {
   await page.setViewport({ width: 400, height: 300 });
   await page.evaluate(() => new Promise((done) =>
     requestAnimationFrame(() => requestAnimationFrame(() => done()))));
-  const shrunk = await rect(".fp-window");
+  const shrunk = await rect(".ui-window");
   assert.ok(shrunk.x >= 0 && shrunk.y >= 0 && shrunk.right <= 400 && shrunk.bottom <= 300,
             `the window inside a 400x300 viewport: ${JSON.stringify(shrunk)}`);
   // To the viewport's corners (WebDriver moves the pointer no further), the caption held far
   // from them.
   for (const [x, y] of [[0, 0], [399, 299]]) {
-    const from = await rect(".fp-caption");
+    const from = await rect(".ui-caption");
     await page.mouse.move(from.x + (x === 0 ? 60 : 10), from.y + (y === 0 ? 15 : 5));
     await page.mouse.down();
     await page.mouse.move(x, y, { steps: 4 });
     await page.mouse.up();
-    const to = await rect(".fp-caption");
+    const to = await rect(".ui-caption");
     assert.ok(to.x >= 0 && to.y >= 0 && to.right <= 400 && to.bottom <= 300,
               `the caption dragged to ${x},${y} inside the page: ${JSON.stringify(to)}`);
   }

@@ -4,7 +4,7 @@
 // BrokenForm.html (its form description fails) from the test pages' folder.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -63,7 +63,7 @@ async function textAndBack(page) {
 // The text of the last line with text that the text box shows whole, or null.
 function lastLineShown(page) {
   return page.evaluate(() => {
-    const box = document.querySelector(".fp-memo .cm-scroller");
+    const box = document.querySelector(".ui-memo .cm-scroller");
     const area = box.getBoundingClientRect();
     const bottom = area.top + box.clientHeight;
     let last = null;
@@ -145,11 +145,11 @@ const cases = {
   // The text box after it has had the focus: it keeps its size, shows the rows a press
   // appends, and a click anywhere in it puts the caret there.
   async MemoAfterFocus({ page }) {
-    const frame = page.locator(".fp-memo");
+    const frame = page.locator(".ui-memo");
     const before = await frame.boundingBox();
     const visible = () => page.evaluate(() => {
-      const box = document.querySelector(".fp-memo").getBoundingClientRect();
-      const scroller = document.querySelector(".fp-memo .cm-scroller").getBoundingClientRect();
+      const box = document.querySelector(".ui-memo").getBoundingClientRect();
+      const scroller = document.querySelector(".ui-memo .cm-scroller").getBoundingClientRect();
       return { box: [box.width, box.height], scroller: [scroller.top - box.top,
                box.bottom - scroller.bottom, scroller.height] };
     });
@@ -244,7 +244,7 @@ const cases = {
     assert.equal(await page.evaluate(() => devicePixelRatio), 1.5);
     const box = await button(page).boundingBox();
     assert.deepEqual([box.width, box.height], [75, 25], "the button in CSS pixels");
-    const client = await page.locator(".fp-client").boundingBox();
+    const client = await page.locator(".ui-client").boundingBox();
     assert.deepEqual([client.width, client.height], [314, 168], "the client area in CSS pixels");
     await page.keyboard.press("Space");
     assert.equal(await textAndBack(page), FIRST_PRESS);
@@ -277,7 +277,7 @@ const cases = {
     await page.evaluate(() => scrollTo(0, 0));
 
     await page.setViewportSize({ width: 800, height: 600 });
-    const caption = page.locator(".fp-caption");
+    const caption = page.locator(".ui-caption");
     for (const [dx, dy] of [[-2000, -2000], [2000, 2000], [-2000, 2000], [2000, -2000]]) {
       const from = await caption.boundingBox();
       await page.mouse.move(from.x + 30, from.y + 10);
@@ -309,7 +309,20 @@ const cases = {
 
   // The package: the zip `cpack` makes, unpacked and served as a static host would; the folder's
   // address leads to the page, which works.
-  async StaticSite({ page }) {
+  async StaticSite({ page, root }) {
+    // What ships carries no test hook or performance mark, and its library's script and style
+    // do not name the program.
+    for (const file of readdirSync(root, { recursive: true })) {
+      const path = join(root, file);
+      if (!statSync(path).isFile()) continue;
+      const content = readFileSync(path, "latin1");
+      for (const hook of ["automation", "performance.mark", "uiReady", "ui-ready", "objectOf"]) {
+        assert.ok(!content.includes(hook), `${file} ships "${hook}"`);
+      }
+      if (/^(ui-view\.js|page\.css)$/.test(file)) {
+        assert.ok(!/formatprobe/i.test(content), `${file} names the program`);
+      }
+    }
     assert.equal(new URL(page.url()).pathname, "/FormatProbe.html", "index.html leads to the page");
     assert.equal(await page.title(), "Form1");
     await page.keyboard.press("Space");
@@ -355,7 +368,7 @@ let failed = false;
 try {
   const page = await open(browser, server.url + (setup.page ?? "site/FormatProbe.html"),
                           setup.context);
-  await cases[name]({ page });
+  await cases[name]({ page, root });
   console.log(`${name}: passed`);
 } catch (error) {
   failed = true;

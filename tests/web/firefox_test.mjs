@@ -13,6 +13,17 @@ function memoArea() {
   return [box.width, box.height, scroller.top - box.top, box.bottom - scroller.bottom];
 }
 
+// How far what assistive technology takes for the text box's bounds (the element with its
+// role) is from the area the text view shows (run in the page).
+function textboxOffset() {
+  const scroller = document.querySelector(".ui-memo .cm-scroller");
+  const area = scroller.getBoundingClientRect();
+  const textbox = document.querySelector(".ui-memo [role=textbox]").getBoundingClientRect();
+  return [textbox.left - area.left, textbox.top - area.top,
+          Math.round(textbox.width - scroller.clientWidth),
+          Math.round(textbox.height - scroller.clientHeight)];
+}
+
 // The text of the last line with text that the text box shows whole (run in the page).
 function lastLineShown() {
   const box = document.querySelector(".ui-memo .cm-scroller");
@@ -79,6 +90,12 @@ try {
   assert.ok(await page.$("::-p-aria([name=\"Memo1\"][role=\"textbox\"])"), "a text box Memo1");
   assert.equal(await focusedName(page), "Button1", "the focus at start");
   const sizeBefore = await page.evaluate(memoArea);  // the text box never focused
+  await page.keyboard.press("Tab");
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("Tab");
+  await page.keyboard.up("Shift");
+  assert.deepEqual(await page.evaluate(textboxOffset), [0, 0, 0, 0],
+                   "the text box's accessible bounds after focus in and out");
   assert.equal(await textAndBack(page), "Memo1\n", "the start text");
 
   await page.keyboard.press(" ");
@@ -162,6 +179,23 @@ try {
     assert.ok(to.x >= 0 && to.y >= 0 && to.right <= 400 && to.bottom <= 300,
               `the caption dragged to ${x},${y} inside the page: ${JSON.stringify(to)}`);
   }
+
+  // A message box keeps the focus until it closes: Tab stays on its OK.
+  const throwing = await browser.newPage();
+  await throwing.goto(`${server.url}tests/web/pages/ThrowingApp.html`);
+  await throwing.waitForFunction(started);
+  await throwing.keyboard.press(" ");
+  await throwing.waitForSelector("dialog[open]");
+  for (const shift of [false, false, true]) {
+    if (shift) await throwing.keyboard.down("Shift");
+    await throwing.keyboard.press("Tab");
+    if (shift) await throwing.keyboard.up("Shift");
+    assert.equal(await throwing.evaluate(() => document.activeElement?.closest("dialog") !== null &&
+                                                 document.activeElement.textContent), "OK",
+                 `the focus after ${shift ? "Shift+" : ""}Tab in the message box`);
+  }
+  await throwing.keyboard.press("Enter");
+  await throwing.waitForFunction(() => document.querySelector("dialog[open]") === null);
   console.log("Firefox: passed");
 } catch (error) {
   failed = true;

@@ -26,6 +26,9 @@ const EDITED_ROWS = [
    FIRST_PRESS + "note\n" + ROWS.join("\n")],
   ["separator between lines in other cases", lines("Notes", SEPARATOR, "NOTES"),
    lines("Notes", SEPARATOR, "NOTES") + ROW_LINES],
+  // The browser's collator ignores U+0000; a desktop box cannot hold one: no separator.
+  ["separator with a NUL inside", lines(HEADING, "-".repeat(17) + "\0" + "-".repeat(18), ROWS[0]),
+   FIRST_PRESS],
 ];
 
 const button = (page) => page.getByRole("button", { name: "Button1" });
@@ -159,6 +162,11 @@ const cases = {
     await page.keyboard.press("Shift+Tab");
     await expectFocus(page, "Button1", "Shift+Tab from the text box");
     assert.deepEqual(await visible(), fresh, "the text view's visible box after focus in and out");
+    // What assistive technology takes for the text box's bounds (the element with its role) is
+    // the box the user sees.
+    const scroller = await page.locator(".ui-memo .cm-scroller").boundingBox();
+    assert.deepEqual(await memo(page).boundingBox(), scroller,
+                     "the text box's accessible bounds after focus in and out");
     assert.deepEqual(await frame.boundingBox(), before);
     for (let i = 0; i < 12; ++i) await page.keyboard.press("Space");
     await settle(page);
@@ -301,6 +309,13 @@ const cases = {
       await box.waitFor({ timeout: 5000 });
       assert.equal(await box.getAttribute("aria-describedby") !== null, true);
       assert.match(await box.innerText(), /Probe failure\./, when);
+      // The box keeps the focus: Tab and Shift+Tab stay on its OK.
+      for (const key of ["Tab", "Tab", "Shift+Tab"]) {
+        await page.keyboard.press(key);
+        assert.equal(await page.evaluate(() => document.activeElement?.closest("dialog") !== null &&
+                                                document.activeElement.textContent), "OK",
+                     `${when}: the focus after ${key} in the box`);
+      }
       await page.keyboard.press("Enter");  // OK has the focus
       await box.waitFor({ state: "detached", timeout: 5000 });
       await expectFocus(page, "Button1", `${when}: after the box`);

@@ -1,5 +1,6 @@
 // box.js: the modal message box of the page: a dialog with a title, the error icon, the message
-// and OK; closing it (OK, Enter, Escape) is handled at once, not on the dialog's later event.
+// and OK; closing it (OK, Enter, Escape) is handled at once, not on the dialog's later event;
+// the focus stays in it until it closes.
 let boxes = 0;
 
 export function messageBox(title, message, ownerId, closed) {
@@ -40,6 +41,16 @@ export function messageBox(title, message, ownerId, closed) {
     closed();
   };
   ok.addEventListener("click", close);
+  // The box is modal: Tab and Shift+Tab go round its own buttons (OK alone), never out of it to
+  // the page or the browser's own bar.
+  dialog.addEventListener("keydown", (event) => {
+    if (event.key !== "Tab") return;
+    event.preventDefault();
+    const buttons = [...dialog.querySelectorAll("button")];
+    const at = buttons.indexOf(document.activeElement);
+    const step = event.shiftKey ? buttons.length - 1 : 1;
+    buttons[(Math.max(at, 0) + step) % buttons.length].focus();
+  });
   dialog.addEventListener("cancel", (event) => {
     event.preventDefault();
     close();

@@ -8,7 +8,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:f
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-import { launch, memoText, open, pasteText, serve, settle } from "./browser.mjs";
+import { launch, memoText, open, pasteText, serve, settle, started } from "./browser.mjs";
 import { FIRST_PRESS, HEADING, lines, ROW_LINES, ROWS, SEPARATOR } from "./expected.mjs";
 
 const START_TEXT = "Memo1\n";
@@ -338,10 +338,43 @@ const cases = {
         assert.ok(!/formatprobe/i.test(content), `${file} names the program`);
       }
     }
+    for (const file of ["FormatProbe.webmanifest", "FormatProbe.sw.js", "icons/256.png",
+                        "icons/16.png"]) {
+      assert.ok(statSync(join(root, file)).isFile(), `the site holds ${file}`);
+    }
     assert.equal(new URL(page.url()).pathname, "/FormatProbe.html", "index.html leads to the page");
     assert.equal(await page.title(), "Form1");
     await page.keyboard.press("Space");
     assert.equal(await textAndBack(page), FIRST_PRESS);
+  },
+
+  // The page as an app: its manifest names it, its icons load, and once it has loaded it starts
+  // again without a network and a press works.
+  async Offline({ page }) {
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      return (await fetch(link.href)).json();
+    });
+    assert.equal(manifest.name, "FormatProbe");
+    assert.equal(manifest.start_url, "FormatProbe.html");
+    assert.equal(manifest.display, "standalone");
+    assert.ok(manifest.icons.some((icon) => icon.sizes === "256x256"), "an icon of 256 pixels");
+    for (const icon of manifest.icons) {
+      const size = await page.evaluate(async (src) => {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        return `${image.naturalWidth}x${image.naturalHeight}`;
+      }, icon.src);
+      assert.equal(size, icon.sizes, `the icon ${icon.src}`);
+    }
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.context().setOffline(true);
+    await page.reload();
+    await page.waitForFunction(started, null, { timeout: 15000 });
+    assert.equal(await page.title(), "Form1", "the page again, offline");
+    await page.keyboard.press("Space");
+    assert.equal(await textAndBack(page), FIRST_PRESS, "a press offline");
   },
 
   // A form description that fails: the box names the resource, and no window is shown.

@@ -25,28 +25,31 @@ export function started() {
 
 /// The tests' fonts (tests/fonts/fonts.conf) with a font cache in the build folder: the
 /// environment a browser is started in.
-export function fontEnvironment(buildDir) {
+/// `fonts`: the fontconfig lines that say which fonts there are (default: the tests' own).
+export function fontEnvironment(buildDir, fonts = null) {
   const cache = join(resolve(buildDir), "tests", "web", "cache");
   mkdirSync(cache, { recursive: true });
-  const config = join(cache, "fonts.conf");
+  const config = join(cache, fonts === null ? "fonts.conf" : `fonts-${process.pid}.conf`);
   writeFileSync(config, `<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
-  <include>${join(here, "..", "fonts", "fonts.conf")}</include>
+  ${fonts ?? `<include>${join(here, "..", "fonts", "fonts.conf")}</include>`}
   <cachedir>${join(cache, "fontconfig")}</cachedir>
 </fontconfig>
 `);
   return { ...process.env, FONTCONFIG_FILE: config, XDG_CACHE_HOME: cache };
 }
 
-/// Chromium with the tests' fonts, a private profile and cache.
+/// Chromium with the tests' fonts (or `options.fonts`, fontconfig lines), a private profile and
+/// cache.
 export async function launch(buildDir, options = {}) {
   const { chromium } = packages(buildDir)("playwright-core");
   return chromium.launch({
     executablePath: process.env.FP_CHROMIUM ?? "/usr/bin/chromium",
     args: ["--no-sandbox", "--lang=en-US", ...(options.args ?? [])],
     ignoreDefaultArgs: options.showScrollBars ? ["--hide-scrollbars"] : [],
-    env: { ...fontEnvironment(buildDir), LANGUAGE: "en_US", LC_ALL: "C.UTF-8" },
+    env: { ...fontEnvironment(buildDir, options.fonts ?? null), LANGUAGE: "en_US",
+           LC_ALL: "C.UTF-8" },
   });
 }
 

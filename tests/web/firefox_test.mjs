@@ -88,6 +88,12 @@ try {
   assert.equal(await page.title(), "Form1");
   assert.ok(await page.$("::-p-aria(Button1)"), "a button named Button1");
   assert.ok(await page.$("::-p-aria([name=\"Memo1\"][role=\"textbox\"])"), "a text box Memo1");
+  // The window in the page's own face has the size it has in Chromium (page_test's PageFace).
+  assert.deepEqual(await page.evaluate(() => {
+    const client = document.querySelector(".ui-client");
+    const button = document.querySelector(".ui-button");
+    return [client.clientWidth, client.clientHeight, button.offsetWidth, button.offsetHeight];
+  }), [314, 168, 75, 25], "the client area and the button");
   assert.equal(await focusedName(page), "Button1", "the focus at start");
   const sizeBefore = await page.evaluate(memoArea);  // the text box never focused
   await page.keyboard.press("Tab");

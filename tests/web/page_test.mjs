@@ -300,6 +300,19 @@ const cases = {
     assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the moves");
   },
 
+  // The window's face is the page's own: the window has the same size on a machine whose only
+  // font is a Japanese gothic (SETUP) as with the tests' DejaVu, and in Firefox (firefox_test).
+  async PageFace({ page }) {
+    const face = await button(page).evaluate((element) => getComputedStyle(element).fontFamily);
+    assert.match(face, /^"?ui-sans"?,/, "the button's face");
+    const box = await button(page).boundingBox();
+    assert.deepEqual([box.width, box.height], [75, 25], "the button");
+    const client = await page.locator(".ui-client").boundingBox();
+    assert.deepEqual([client.width, client.height], [314, 168], "the client area");
+    await page.keyboard.press("Space");
+    assert.equal(await textAndBack(page), FIRST_PRESS);
+  },
+
   // A handler that throws: a modal box per press, titled by the page's file name, the message
   // ending in "."; the window goes on, the focus back on the button once the box is closed.
   async ExceptionBox({ page }) {
@@ -392,6 +405,7 @@ const SETUP = {
   ExceptionBox: { page: "tests/web/pages/ThrowingApp.html" },
   FormErrorBox: { page: "tests/web/pages/BrokenForm.html" },
   Zoom150: { context: { deviceScaleFactor: 1.5 } },
+  PageFace: { fonts: "<dir>/usr/share/fonts/opentype/ipafont-gothic</dir>" },
 };
 
 const [buildDir, name] = process.argv.slice(2);
@@ -411,7 +425,7 @@ if (name === "StaticSite") {
   setup.page = "";
 }
 const server = await serve(root);
-const browser = await launch(buildDir);
+const browser = await launch(buildDir, { fonts: setup.fonts });
 let failed = false;
 try {
   const page = await open(browser, server.url + (setup.page ?? "site/FormatProbe.html"),

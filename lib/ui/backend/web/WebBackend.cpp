@@ -180,9 +180,17 @@ public:
     FontMatch Match(const FontRequest& request) override { return MatchFont(request); }
 };
 
+// The page's own proportional face (view/measure.js), loaded before the program starts.
+constexpr std::u16string_view kPageFace = u"ui-sans";
+
 CssFont CssFontOf(const TFont& font) {
     WebFontMatcher matcher;
     CssFont css{ChooseFont(font, matcher), font.Height < 0 ? -font.Height : font.Height};
+    // The page draws every proportional face with its own, the same on every machine and in
+    // every browser, as a system with one sans-serif face would.
+    if (!IsFixedPitchFace(font.Name)) {
+        css.Face.Face = std::u16string(kPageFace);
+    }
     if (font.Height > 0) {
         // A positive height is the whole cell: the size whose line box fills it.
         const int cell = fpw_zero_height(css.Face.Face.data(), Count(css.Face.Face.size()),

@@ -3,6 +3,21 @@
 // elements as the core chose them.
 import { module } from "./program.js";
 
+/// The page's own proportional face (page/ui-sans.woff, beside the page): the backend draws
+/// every proportional face with it, so the window has the same size on every machine and in
+/// every browser. Its line box is set here, not left to each engine's reading of the font's
+/// tables (Chromium and Firefox differ): DejaVu Sans's ascent 1901 and descent 483 of 2048.
+export const PAGE_FACE = "ui-sans";
+const pageFace = typeof FontFace === "undefined" ? null : new FontFace(
+  PAGE_FACE, 'url("ui-sans.woff") format("woff")',
+  { ascentOverride: "92.822266%", descentOverride: "23.583984%", lineGapOverride: "0%" });
+/// Settles once the page's face has loaded (or failed to: the browser's sans-serif stands in);
+/// the program starts after it (start.pre.js), so that every measure is of that face.
+export const fontsReady = pageFace === null ? Promise.resolve() : (() => {
+  document.fonts.add(pageFace);
+  return pageFace.load().then(() => undefined, () => undefined);
+})();
+
 function cssFamily(face, anyFixedPitch) {
   if (anyFixedPitch) return "monospace";
   // Absent faces fall to the page's sans-serif face, as a desktop falls to its default.

@@ -5,7 +5,7 @@
 // measure.js (what only the browser measures).
 import { messageBox } from "./box.js";
 import { Button } from "./button.js";
-import { applyFont, matchFont, zeroHeight } from "./measure.js";
+import { applyFont, fontsReady, matchFont, zeroHeight } from "./measure.js";
 import { Memo } from "./memo.js";
 import { connect, module, text } from "./program.js";
 import { viewportSize, Window } from "./window.js";
@@ -25,6 +25,7 @@ function add(object) {
 export const view = {
   connect,
   text,
+  fontsReady,
 
   createForm(cookie) {
     const form = new Window(cookie);

@@ -21,7 +21,8 @@ import { readFileSync } from "node:fs";
 import { gzipSync } from "node:zlib";
 import { join } from "node:path";
 
-import { launch, memoText, open, pasteText, serve, settle, started } from "../../tests/web/browser.mjs";
+import { launch, memoText, open, pasteText, serve, settle, started }
+  from "../../tests/web/browser.mjs";
 import { FIRST_PRESS, HEADING, ROW_LINES, ROWS, SEPARATOR } from "../../tests/web/expected.mjs";
 
 const [buildDir, what = "all", ...rest] = process.argv.slice(2);
@@ -275,8 +276,8 @@ function size() {
   const site = join(buildDir, "site");
   let total = 0;
   console.log("Bytes a browser loads for the page (gzip -9):");
-  for (const file of ["FormatProbe.html", "page.css", "ui-view.js", "FormatProbe.js",
-                      "FormatProbe.wasm"]) {
+  for (const file of ["FormatProbe.html", "page.css", "ui-sans.woff", "ui-view.js",
+                      "FormatProbe.js", "FormatProbe.wasm"]) {
     const raw = readFileSync(join(site, file));
     const packed = gzipSync(raw, { level: 9 }).length;
     total += packed;

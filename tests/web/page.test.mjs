@@ -284,7 +284,8 @@ const cases = {
       const window = await box(page, ".ui-window");
       assert.ok(window.x >= 0 && window.y >= 0 && window.x + window.width <= width &&
                 window.y + window.height <= height,
-                `${what}: the window inside the ${width}x${height} viewport: ${JSON.stringify(window)}`);
+                `${what}: the window inside the ${width}x${height} viewport: ` +
+                JSON.stringify(window));
     };
     await page.setViewport({ width: 400, height: 300 });
     await settle(page);
@@ -292,7 +293,8 @@ const cases = {
     await page.setViewport({ width: 250, height: 150 });
     await settle(page);
     const corner = await box(page, ".ui-window");
-    assert.deepEqual([corner.x, corner.y], [0, 0], "a window larger than the viewport at its corner");
+    assert.deepEqual([corner.x, corner.y], [0, 0],
+                     "a window larger than the viewport at its corner");
     await page.mouse.move(5, 5);
     await page.mouse.wheel({ deltaX: 400, deltaY: 400 });
     await page.waitForFunction(() => scrollX > 0 && scrollY > 0, { timeout: 5000 });
@@ -355,8 +357,8 @@ const cases = {
   async ExceptionBox(page) {
     for (const when of ["first press", "second press"]) {
       await press(page, " ");
-      const dialog = await page.waitForSelector("::-p-aria([name=\"Throwingapp\"][role=\"alertdialog\"])",
-                                                { timeout: 5000 });
+      const dialog = await page.waitForSelector(
+        "::-p-aria([name=\"Throwingapp\"][role=\"alertdialog\"])", { timeout: 5000 });
       assert.ok(await dialog.evaluate((e) => e.getAttribute("aria-describedby") !== null));
       assert.match(await dialog.evaluate((e) => e.innerText), /Probe failure\./, when);
       for (const key of ["Tab", "Tab", "Shift+Tab"]) {
@@ -374,8 +376,8 @@ const cases = {
 
   // A form description that fails: the box names the resource, and no window is shown.
   async FormErrorBox(page) {
-    const dialog = await page.waitForSelector("::-p-aria([name=\"Brokenform\"][role=\"alertdialog\"])",
-                                              { timeout: 5000 });
+    const dialog = await page.waitForSelector(
+      "::-p-aria([name=\"Brokenform\"][role=\"alertdialog\"])", { timeout: 5000 });
     assert.match(await dialog.evaluate((e) => e.innerText), /TTHROWINGFORM:.*\./s,
                  "the message names the resource");
     assert.equal((await page.$$("[role=region]")).length, 0, "no window");

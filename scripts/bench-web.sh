@@ -41,6 +41,11 @@ cp bench/web/bare.html lib/ui/backend/web/page/page.css "$bench"/
 NODE_PATH=$build/npm/node_modules "$build"/npm/node_modules/.bin/esbuild bench/web/bare.js \
     --bundle --minify --format=iife --log-level=warning --outfile="$bench"/bare.js
 
+# The browser-automation packages are the tests' own (tests/web/package-lock.json).
+npm=$build/tests/web/npm
+mkdir -p "$npm"
+cp tests/web/package.json tests/web/package-lock.json "$npm"/
+npm ci --prefix "$npm" --no-audit --no-fund --loglevel=error
 node bench/web/page_bench.mjs "$build" "$what" "$@"
 if [ "$what" = all ]; then
     echo "== the native Linux program (Qt), same cases"

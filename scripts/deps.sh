@@ -4,6 +4,8 @@
 #                             or natively on Wayland)
 #   scripts/deps.sh run-wine  what building the Windows program and running it under Wine needs
 #   scripts/deps.sh web       what building the page and testing it in headless browsers needs
+#   scripts/deps.sh web-font  what drawing the page's font anew needs (lib/ui/backend/web/page/
+#                             make-font.sh; the build takes the committed file)
 #   scripts/deps.sh test      all of that plus what the tests, fuzzers and benchmarks need
 #                             (GoogleTest, clang, Google Benchmark, Xvfb, a window manager,
 #                             Weston, AT-SPI and D-Bus, packaging tools and lintian), the
@@ -29,6 +31,7 @@ web_packages=(
     cmake make python3 emscripten nodejs chromium firefox-esr googletest
     fonts-dejavu-core fonts-ipafont-gothic
 )
+web_font_packages=(python3-fonttools fonts-dejavu-core)
 test_packages=(
     "${run_packages[@]}"
     "${run_wine_packages[@]}"
@@ -47,8 +50,9 @@ case "$mode" in
     run) wanted=("${run_packages[@]}") ;;
     run-wine) wanted=("${run_wine_packages[@]}") ;;
     web) wanted=("${web_packages[@]}") ;;
+    web-font) wanted=("${web_font_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
-    *) echo "usage: $0 [run|run-wine|web|test]" >&2; exit 2 ;;
+    *) echo "usage: $0 [run|run-wine|web|web-font|test]" >&2; exit 2 ;;
 esac
 
 sudo=()

@@ -4,33 +4,32 @@ import { EditorView, keymap, drawSelection } from "@codemirror/view";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
 
 const window_ = document.createElement("div");
-window_.className = "fp-window";
+window_.className = "ui-window";
+window_.setAttribute("role", "region");
 window_.style.left = "243px";
 window_.style.top = "200px";
 const client = document.createElement("div");
-client.className = "fp-client";
+client.className = "ui-client";
 client.style.cssText = "width:314px;height:168px;font:11px sans-serif";
 const button = document.createElement("button");
-button.className = "fp-button";
+button.className = "ui-button";
 button.textContent = "Button1";
 button.style.cssText = "left:6px;top:4px;width:75px;height:25px";
 const memo = document.createElement("div");
-memo.className = "fp-memo";
+memo.className = "ui-memo";
 memo.style.cssText = "left:0;top:31px;width:314px;height:137px;font:15px IPAGothic";
 const frame = document.createElement("div");
-frame.className = "fp-memo-frame";
+frame.className = "ui-memo-frame";
 const view = new EditorView({
   state: EditorState.create({
     doc: "Memo1\n",
-    extensions: [history(), drawSelection(), keymap.of([...defaultKeymap, ...historyKeymap])],
+    extensions: [history(), drawSelection(), keymap.of([...defaultKeymap, ...historyKeymap]),
+                 EditorView.editorAttributes.of({ class: "ui-memo-view" })],
   }),
 });
-view.dom.classList.add("fp-memo-view");
 frame.append(view.dom);
 memo.append(frame);
 client.append(button, memo);
 window_.append(client);
 document.body.append(window_);
 button.focus();
-performance.mark("fp-ready");
-document.documentElement.dataset.fpReady = "true";

@@ -21,7 +21,8 @@ import { readFileSync } from "node:fs";
 import { gzipSync } from "node:zlib";
 import { join } from "node:path";
 
-import { launch, memoText, open, pasteText, serve, settle } from "../../tests/web/browser.mjs";
+import { launch, memoText, open, pasteText, serve, settle, started }
+  from "../../tests/web/browser.mjs";
 import { FIRST_PRESS, HEADING, ROW_LINES, ROWS, SEPARATOR } from "../../tests/web/expected.mjs";
 
 const [buildDir, what = "all", ...rest] = process.argv.slice(2);
@@ -225,16 +226,29 @@ async function memory(browser, url) {
               ` of UTF-16`);
 }
 
+// Records in window.benchReady the time `isStarted` first holds (run in the page).
+function startedWatch(isStarted) {
+  const observer = new MutationObserver(() => {
+    if (window.benchReady === undefined && isStarted()) {
+      window.benchReady = performance.now();
+      observer.disconnect();
+    }
+  });
+  observer.observe(document, { subtree: true, childList: true, attributes: true });
+}
+
 // Navigation to ready, then two frames: the moment a press can be handled and shown.
 async function firstPaint(browser, url) {
   const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
   const page = await context.newPage();
+  // Ready: the first moment the window is shown (what the tests wait for), seen by a mutation
+  // observer from the page's start; the shipped page has no mark of its own.
+  await page.addInitScript(`(${startedWatch})(${started})`);
   await page.goto(url);
-  await page.waitForFunction(() => document.documentElement.dataset.fpReady === "true");
+  await page.waitForFunction(() => window.benchReady !== undefined);
   const time = await page.evaluate(() => new Promise((done) => {
     requestAnimationFrame(() => requestAnimationFrame(() =>
-      done({ ready: performance.getEntriesByName("fp-ready")[0].startTime,
-             painted: performance.now() })));
+      done({ ready: window.benchReady, painted: performance.now() })));
   }));
   await context.close();
   return time;
@@ -262,8 +276,8 @@ function size() {
   const site = join(buildDir, "site");
   let total = 0;
   console.log("Bytes a browser loads for the page (gzip -9):");
-  for (const file of ["FormatProbe.html", "page.css", "formatprobe-view.js", "FormatProbe.js",
-                      "FormatProbe.wasm"]) {
+  for (const file of ["FormatProbe.html", "page.css", "ui-sans.woff", "ui-view.js",
+                      "FormatProbe.js", "FormatProbe.wasm"]) {
     const raw = readFileSync(join(site, file));
     const packed = gzipSync(raw, { level: 9 }).length;
     total += packed;

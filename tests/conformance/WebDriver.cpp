@@ -11,10 +11,10 @@
 
 // clang-format off
 EM_JS(int, fpt_focused_cookie, (), {
-    return FormatProbeView.automation.cookieOf(document.activeElement);
+    return UiWebView.automation.cookieOf(document.activeElement);
 });
 EM_JS(void, fpt_focus, (const void* cookie), {
-    FormatProbeView.automation.objectOf(cookie).focusTarget.focus();
+    UiWebView.automation.objectOf(cookie).focusTarget.focus();
 });
 // A key pressed: keydown to the focused element, then what the browser does unless the page
 // prevented it: a button clicks on Space; a text view types a space.
@@ -25,14 +25,14 @@ EM_JS(void, fpt_key, (int key, int modifiers), {
         key: names[key], bubbles: true, cancelable: true, shiftKey: (modifiers & 1) !== 0,
         ctrlKey: (modifiers & 2) !== 0, altKey: (modifiers & 4) !== 0});
     if (!target.dispatchEvent(event)) return;
-    const automation = FormatProbeView.automation;
+    const automation = UiWebView.automation;
     const cookie = automation.cookieOf(target);
     if (target.tagName === "BUTTON" && key === 1) target.click();
     else if (cookie !== 0 && automation.objectOf(cookie).view && key === 1) automation.type(cookie, " ");
 });
 EM_JS(void, fpt_type, (const char16_t* text, int length), {
-    const automation = FormatProbeView.automation;
-    automation.type(automation.cookieOf(document.activeElement), FormatProbeView.text(text, length));
+    const automation = UiWebView.automation;
+    automation.type(automation.cookieOf(document.activeElement), UiWebView.text(text, length));
 });
 // The user's undo: Ctrl+Z, which the text view's own key map takes.
 EM_JS(void, fpt_undo, (), {
@@ -40,12 +40,12 @@ EM_JS(void, fpt_undo, (), {
         key: "z", code: "KeyZ", keyCode: 90, ctrlKey: true, bubbles: true, cancelable: true}));
 });
 EM_JS(void, fpt_click, (const void* cookie), {
-    const element = FormatProbeView.automation.objectOf(cookie).element;
+    const element = UiWebView.automation.objectOf(cookie).element;
     element.focus();
     element.click();
 });
 EM_JS(void, fpt_resize, (const void* cookie, int width, int height), {
-    const client = FormatProbeView.automation.objectOf(cookie).client;
+    const client = UiWebView.automation.objectOf(cookie).client;
     client.style.width = width + "px";
     client.style.height = height + "px";
 });
@@ -54,63 +54,63 @@ EM_JS(void, fpt_leave_and_return, (), {
     window.dispatchEvent(new FocusEvent("focus"));
 });
 EM_JS(void, fpt_move_by, (const void* cookie, int dx, int dy), {
-    const element = FormatProbeView.automation.objectOf(cookie).element;
+    const element = UiWebView.automation.objectOf(cookie).element;
     element.style.left = (element.offsetLeft + dx) + "px";
     element.style.top = (element.offsetTop + dy) + "px";
 });
-EM_JS(void, fpt_hide, (const void* cookie), { FormatProbeView.automation.hide(cookie); });
-EM_JS(void, fpt_settle, (), { FormatProbeView.automation.checkSizes(); });
+EM_JS(void, fpt_hide, (const void* cookie), { UiWebView.automation.hide(cookie); });
+EM_JS(void, fpt_settle, (), { UiWebView.automation.checkSizes(); });
 // The text view's text: its length first, then the units into `buffer`.
 EM_JS(int, fpt_text_length, (const void* cookie), {
-    return FormatProbeView.automation.objectOf(cookie).view.state.doc.length;
+    return UiWebView.automation.objectOf(cookie).view.state.doc.length;
 });
 EM_JS(void, fpt_text, (const void* cookie, char16_t* buffer), {
-    const s = FormatProbeView.automation.objectOf(cookie).view.state.doc.toString();
+    const s = UiWebView.automation.objectOf(cookie).view.state.doc.toString();
     for (let i = 0; i < s.length; ++i) HEAPU16[(buffer >> 1) + i] = s.charCodeAt(i);
 });
 EM_JS(int, fpt_caret_at_end, (const void* cookie), {
-    const state = FormatProbeView.automation.objectOf(cookie).view.state;
+    const state = UiWebView.automation.objectOf(cookie).view.state;
     return state.selection.main.empty && state.selection.main.head === state.doc.length ? 1 : 0;
 });
 // Wrap, horizontal and vertical scroll bar as bits 1, 2, 4.
 EM_JS(int, fpt_style, (const void* cookie), {
-    const memo = FormatProbeView.automation.objectOf(cookie);
+    const memo = UiWebView.automation.objectOf(cookie);
     const scroller = memo.view.scrollDOM;
     const style = getComputedStyle(scroller);
     return (memo.view.contentDOM.classList.contains("cm-lineWrapping") ? 1 : 0) | (style.overflowX === "scroll" ? 2 : 0) |
            (style.overflowY === "scroll" ? 4 : 0);
 });
 EM_JS(int, fpt_bound, (const void* cookie, int which), {
-    const element = FormatProbeView.automation.objectOf(cookie).element;
+    const element = UiWebView.automation.objectOf(cookie).element;
     return [element.offsetLeft, element.offsetTop, element.offsetWidth, element.offsetHeight][which];
 });
 EM_JS(int, fpt_client, (const void* cookie, int which), {
-    const client = FormatProbeView.automation.objectOf(cookie).client;
+    const client = UiWebView.automation.objectOf(cookie).client;
     return which === 0 ? client.clientWidth : client.clientHeight;
 });
 EM_JS(int, fpt_outer, (const void* cookie, int which), {
-    const element = FormatProbeView.automation.objectOf(cookie).element;
+    const element = UiWebView.automation.objectOf(cookie).element;
     return which === 0 ? element.offsetLeft : element.offsetTop;
 });
 // The open message boxes: their count; then one's title (0), message (1) or owner (2); closed by
 // OK once all are read.
-EM_JS(int, fpt_boxes, (), { return document.querySelectorAll("dialog.fp-box[open]").length; });
+EM_JS(int, fpt_boxes, (), { return document.querySelectorAll("dialog.ui-box[open]").length; });
 EM_JS(int, fpt_box_part, (int index, int part, char16_t* buffer, int capacity), {
-    const box = document.querySelectorAll("dialog.fp-box[open]")[index];
+    const box = document.querySelectorAll("dialog.ui-box[open]")[index];
     if (part === 2) return Number(box.dataset.owner) > 0 ? 1 : 0;
-    const s = (part === 0 ? box.querySelector(".fp-box-title") : box.querySelector("p")).textContent;
+    const s = (part === 0 ? box.querySelector(".ui-box-title") : box.querySelector("p")).textContent;
     const n = Math.min(s.length, capacity);
     for (let i = 0; i < n; ++i) HEAPU16[(buffer >> 1) + i] = s.charCodeAt(i);
     return n;
 });
 EM_JS(void, fpt_close_boxes, (), {
-    for (const box of document.querySelectorAll("dialog.fp-box[open]")) {
+    for (const box of document.querySelectorAll("dialog.ui-box[open]")) {
         box.querySelector("button").click();
     }
 });
 // The first family of the element's computed font, unquoted.
 EM_JS(int, fpt_face, (const void* cookie, char16_t* buffer, int capacity), {
-    const element = FormatProbeView.automation.objectOf(cookie).element;
+    const element = UiWebView.automation.objectOf(cookie).element;
     const family = getComputedStyle(element).fontFamily.split(",")[0].trim().split(String.fromCharCode(34)).join("");
     const n = Math.min(family.length, capacity);
     for (let i = 0; i < n; ++i) HEAPU16[(buffer >> 1) + i] = family.charCodeAt(i);

@@ -10,35 +10,46 @@ import { serve } from "../../scripts/serve-web.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-/// The build's npm packages (installed from the lock file by the build).
+/// The tests' npm packages (installed from tests/web/package-lock.json by the build).
 export function packages(buildDir) {
-  return createRequire(join(resolve(buildDir), "npm", "package.json"));
+  return createRequire(join(resolve(buildDir), "tests", "web", "npm", "package.json"));
+}
+
+/// The program has started (run in the page): its window is shown, or its start failed with a
+/// message box. The page's public surface says it: no hook of the tests' own in the page.
+export function started() {
+  const shown = [...document.querySelectorAll("[role=region]")]
+    .some((window) => getComputedStyle(window).visibility === "visible");
+  return shown || document.querySelector("dialog[open]") !== null;
 }
 
 /// The tests' fonts (tests/fonts/fonts.conf) with a font cache in the build folder: the
 /// environment a browser is started in.
-export function fontEnvironment(buildDir) {
+/// `fonts`: the fontconfig lines that say which fonts there are (default: the tests' own).
+export function fontEnvironment(buildDir, fonts = null) {
   const cache = join(resolve(buildDir), "tests", "web", "cache");
   mkdirSync(cache, { recursive: true });
-  const config = join(cache, "fonts.conf");
+  const config = join(cache, fonts === null ? "fonts.conf" : `fonts-${process.pid}.conf`);
   writeFileSync(config, `<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
-  <include>${join(here, "..", "fonts", "fonts.conf")}</include>
+  ${fonts ?? `<include>${join(here, "..", "fonts", "fonts.conf")}</include>`}
   <cachedir>${join(cache, "fontconfig")}</cachedir>
 </fontconfig>
 `);
   return { ...process.env, FONTCONFIG_FILE: config, XDG_CACHE_HOME: cache };
 }
 
-/// Chromium with the tests' fonts, a private profile and cache.
+/// Chromium with the tests' fonts (or `options.fonts`, fontconfig lines), a private profile and
+/// cache.
 export async function launch(buildDir, options = {}) {
   const { chromium } = packages(buildDir)("playwright-core");
   return chromium.launch({
     executablePath: process.env.FP_CHROMIUM ?? "/usr/bin/chromium",
     args: ["--no-sandbox", "--lang=en-US", ...(options.args ?? [])],
     ignoreDefaultArgs: options.showScrollBars ? ["--hide-scrollbars"] : [],
-    env: { ...fontEnvironment(buildDir), LANGUAGE: "en_US", LC_ALL: "C.UTF-8" },
+    env: { ...fontEnvironment(buildDir, options.fonts ?? null), LANGUAGE: "en_US",
+           LC_ALL: "C.UTF-8" },
   });
 }
 
@@ -56,9 +67,7 @@ export async function open(browser, url, contextOptions = {}) {
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
   await page.goto(url);
-  await page.waitForFunction(() => document.documentElement.dataset.fpReady === "true" ||
-                                   document.querySelector("dialog[open]") !== null,
-                             null, { timeout: 15000 });
+  await page.waitForFunction(started, null, { timeout: 15000 });
   page.problems = problems;
   return page;
 }

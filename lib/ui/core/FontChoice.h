@@ -13,8 +13,6 @@
 
 namespace ui {
 
-/// True for the well-known fixed-pitch faces (ASCII and full-width letters compared without case).
-bool IsFixedPitchFace(std::u16string_view face) noexcept;
 /// Face names compared as the system compares them: without case.
 bool SameFace(std::u16string_view a, std::u16string_view b) noexcept;
 

@@ -1,5 +1,5 @@
 // WebBackend.cpp: the browser backend (WebAssembly): the window, the button and the text view as
-// elements of the page (view/runtime.js), driven from here; DOM events reported to the core.
+// elements of the page (view/page.js), driven from here; DOM events reported to the core.
 //
 // What this backend implements (the list a new backend's author works through):
 // - controls: bounds, font, caption and focus as the core sets them, in CSS pixels; each element
@@ -43,93 +43,93 @@
 #include "ui/backend/FontMatch.h"
 #include "ui/backend/Input.h"
 
-// ---- the page side (view/runtime.js)
+// ---- the page side (view/page.js)
 
 // Strings go over as a pointer to UTF-16 units and their count.
 // clang-format off
-EM_JS(void, fpw_connect, (), { FormatProbeView.connect(Module); });
-EM_JS(int, fpw_create_form, (void* cookie), { return FormatProbeView.createForm(cookie); });
+EM_JS(void, fpw_connect, (), { UiWebView.connect(Module); });
+EM_JS(int, fpw_create_form, (void* cookie), { return UiWebView.createForm(cookie); });
 EM_JS(int, fpw_create_button, (void* cookie, int parent), {
-    return FormatProbeView.createButton(cookie, parent);
+    return UiWebView.createButton(cookie, parent);
 });
 EM_JS(int, fpw_create_memo, (void* cookie, int parent), {
-    return FormatProbeView.createMemo(cookie, parent);
+    return UiWebView.createMemo(cookie, parent);
 });
-EM_JS(void, fpw_destroy, (int id), { FormatProbeView.destroy(id); });
-EM_JS(void, fpw_realize, (int id), { FormatProbeView.realize(id); });
+EM_JS(void, fpw_destroy, (int id), { UiWebView.destroy(id); });
+EM_JS(void, fpw_realize, (int id), { UiWebView.realize(id); });
 EM_JS(void, fpw_set_bounds, (int id, int left, int top, int width, int height), {
-    FormatProbeView.setBounds(id, left, top, width, height);
+    UiWebView.setBounds(id, left, top, width, height);
 });
 EM_JS(void, fpw_set_font, (int id, const char16_t* face, int faceLength, int anyFixed,
                            int pixels, int style, const char* color), {
-    FormatProbeView.setFont(id, FormatProbeView.text(face, faceLength), anyFixed !== 0, pixels, style,
+    UiWebView.setFont(id, UiWebView.text(face, faceLength), anyFixed !== 0, pixels, style,
                             UTF8ToString(color));
 });
 EM_JS(void, fpw_set_name, (int id, const char16_t* name, int length), {
-    FormatProbeView.setName(id, FormatProbeView.text(name, length));
+    UiWebView.setName(id, UiWebView.text(name, length));
 });
 EM_JS(void, fpw_set_caption, (int id, const char16_t* caption, int length), {
-    FormatProbeView.setCaption(id, FormatProbeView.text(caption, length));
+    UiWebView.setCaption(id, UiWebView.text(caption, length));
 });
 EM_JS(void, fpw_set_color, (int id, const char* css), {
-    FormatProbeView.setColor(id, UTF8ToString(css));
+    UiWebView.setColor(id, UTF8ToString(css));
 });
 EM_JS(void, fpw_set_client_size, (int id, int width, int height), {
-    FormatProbeView.setClientSize(id, width, height);
+    UiWebView.setClientSize(id, width, height);
 });
-EM_JS(void, fpw_set_main, (int id), { FormatProbeView.setMain(id); });
+EM_JS(void, fpw_set_main, (int id), { UiWebView.setMain(id); });
 EM_JS(void, fpw_set_tab_sequence, (int id, const int* ids, int count), {
-    FormatProbeView.setTabSequence(id, Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count)));
+    UiWebView.setTabSequence(id, Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count)));
 });
-EM_JS(int, fpw_outer_width, (int id), { return FormatProbeView.outerSize(id)[0]; });
-EM_JS(int, fpw_outer_height, (int id), { return FormatProbeView.outerSize(id)[1]; });
-EM_JS(void, fpw_move, (int id, int x, int y), { FormatProbeView.move(id, x, y); });
-EM_JS(void, fpw_show, (int id, int maximized), { FormatProbeView.show(id, maximized !== 0); });
-EM_JS(int, fpw_visible, (int id), { return FormatProbeView.visible(id) ? 1 : 0; });
-EM_JS(void, fpw_focus, (int id), { FormatProbeView.focus(id); });
-EM_JS(int, fpw_focused, (int id), { return FormatProbeView.focused(id) ? 1 : 0; });
-EM_JS(double, fpw_memo_length, (int id), { return FormatProbeView.memoLength(id); });
-EM_JS(double, fpw_memo_breaks, (int id), { return FormatProbeView.memoBreaks(id); });
+EM_JS(int, fpw_outer_width, (int id), { return UiWebView.outerSize(id)[0]; });
+EM_JS(int, fpw_outer_height, (int id), { return UiWebView.outerSize(id)[1]; });
+EM_JS(void, fpw_move, (int id, int x, int y), { UiWebView.move(id, x, y); });
+EM_JS(void, fpw_show, (int id, int maximized), { UiWebView.show(id, maximized !== 0); });
+EM_JS(int, fpw_visible, (int id), { return UiWebView.visible(id) ? 1 : 0; });
+EM_JS(void, fpw_focus, (int id), { UiWebView.focus(id); });
+EM_JS(int, fpw_focused, (int id), { return UiWebView.focused(id) ? 1 : 0; });
+EM_JS(double, fpw_memo_length, (int id), { return UiWebView.memoLength(id); });
+EM_JS(double, fpw_memo_breaks, (int id), { return UiWebView.memoBreaks(id); });
 EM_JS(int, fpw_memo_read, (int id, double from, void* buffer, int capacity, int* info), {
-    return FormatProbeView.memoRead(id, from, buffer, capacity, info);
+    return UiWebView.memoRead(id, from, buffer, capacity, info);
 });
 EM_JS(void, fpw_memo_set_text, (int id, const char16_t* text, int length), {
-    FormatProbeView.memoSetText(id, FormatProbeView.text(text, length));
+    UiWebView.memoSetText(id, UiWebView.text(text, length));
 });
 EM_JS(void, fpw_memo_append, (int id, const char16_t* text, int length), {
-    FormatProbeView.memoAppend(id, FormatProbeView.text(text, length));
+    UiWebView.memoAppend(id, UiWebView.text(text, length));
 });
 EM_JS(void, fpw_memo_replace, (int id, double from, double length, const char16_t* text,
                                int textLength), {
-    FormatProbeView.memoReplace(id, from, length, FormatProbeView.text(text, textLength));
+    UiWebView.memoReplace(id, from, length, UiWebView.text(text, textLength));
 });
 EM_JS(void, fpw_memo_set_style, (int id, int wordWrap, int horizontal, int vertical), {
-    FormatProbeView.memoSetStyle(id, wordWrap !== 0, horizontal !== 0, vertical !== 0);
+    UiWebView.memoSetStyle(id, wordWrap !== 0, horizontal !== 0, vertical !== 0);
 });
 EM_JS(int, fpw_zero_height, (const char16_t* face, int faceLength, int anyFixed, int pixels), {
-    return FormatProbeView.zeroHeight(FormatProbeView.text(face, faceLength), anyFixed !== 0, pixels);
+    return UiWebView.zeroHeight(UiWebView.text(face, faceLength), anyFixed !== 0, pixels);
 });
 EM_JS(int, fpw_match_font, (const char16_t* face, int faceLength, int anyFixed,
                             const char16_t* probe, int probeLength, int pixels,
                             const char16_t* sample, int sampleLength, double* advances), {
-    return FormatProbeView.matchFont(FormatProbeView.text(face, faceLength), anyFixed !== 0,
-                                     FormatProbeView.text(probe, probeLength), pixels,
-                                     FormatProbeView.text(sample, sampleLength), advances);
+    return UiWebView.matchFont(UiWebView.text(face, faceLength), anyFixed !== 0,
+                                     UiWebView.text(probe, probeLength), pixels,
+                                     UiWebView.text(sample, sampleLength), advances);
 });
-EM_JS(int, fpw_viewport_width, (), { return FormatProbeView.viewport()[0]; });
-EM_JS(int, fpw_viewport_height, (), { return FormatProbeView.viewport()[1]; });
+EM_JS(int, fpw_viewport_width, (), { return UiWebView.viewport()[0]; });
+EM_JS(int, fpw_viewport_height, (), { return UiWebView.viewport()[1]; });
 EM_JS(int, fpw_page_name, (char16_t* buffer, int capacity), {
-    const name = FormatProbeView.pageName().slice(0, capacity);
+    const name = UiWebView.pageName().slice(0, capacity);
     for (let i = 0; i < name.length; ++i) HEAPU16[(buffer >> 1) + i] = name.charCodeAt(i);
     return name.length;
 });
 EM_JS(void, fpw_message_box, (int owner, const char16_t* title, int titleLength,
                               const char16_t* message, int messageLength), {
-    FormatProbeView.messageBox(owner, FormatProbeView.text(title, titleLength),
-                               FormatProbeView.text(message, messageLength));
+    UiWebView.messageBox(owner, UiWebView.text(title, titleLength),
+                               UiWebView.text(message, messageLength));
 });
-EM_JS(void, fpw_beep, (), { FormatProbeView.beep(); });
-EM_JS(void, fpw_started, (), { FormatProbeView.started(); });
+EM_JS(void, fpw_beep, (), { UiWebView.beep(); });
+EM_JS(void, fpw_started, (), { UiWebView.started(); });
 // clang-format on
 
 namespace ui::web {
@@ -178,9 +178,18 @@ public:
     FontMatch Match(const FontRequest& request) override { return MatchFont(request); }
 };
 
+// The page's own proportional face (view/measure.js), loaded before the program starts.
+constexpr std::u16string_view kPageFace = u"ui-sans";
+
 CssFont CssFontOf(const TFont& font) {
     WebFontMatcher matcher;
-    return CssFont{ChooseFont(font, matcher), std::abs(font.Height)};  // pixels, by the core
+    CssFont css{ChooseFont(font, matcher), std::abs(font.Height)};  // pixels, by the core
+    // The page draws every proportional face with its own, the same on every machine and in
+    // every browser, as a system with one sans-serif face would.
+    if (!IsFixedPitchFace(font.Name)) {
+        css.Face.Face = std::u16string(kPageFace);
+    }
+    return css;
 }
 
 void ApplyFont(int id, const TFont& font) {
@@ -421,7 +430,7 @@ Backend& CurrentBackend() {
 
 }  // namespace ui
 
-// ---- the core's entry points, called by the page for DOM events (view/runtime.js)
+// ---- the core's entry points, called by the page for DOM events (view/page.js)
 
 namespace {
 

@@ -43,6 +43,11 @@ struct FontMatch {
 /// a pixel at kPitchProbePixels).
 bool IsFixedPitch(const FontMatch& match) noexcept;
 
+/// True for the well-known fixed-pitch faces (ASCII and full-width letters compared without
+/// case): those a text box's columns depend on. A platform that draws every other face with one
+/// face of its own asks this.
+bool IsFixedPitchFace(std::u16string_view face) noexcept;
+
 /// The platform side: realises a request and describes the result.
 class FontMatcher {
 public:

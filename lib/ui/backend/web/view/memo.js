@@ -1,0 +1,228 @@
+// memo.js: the text box: a CodeMirror 6 view, which lays out only the lines on screen; its text
+// read by the core in pieces of UTF-8 (UTF-16 where a surrogate is in them), text the user puts
+// in taken as the core answers, appends outside the undo history.
+import { EditorSelection, EditorState, Compartment, Transaction } from "@codemirror/state";
+import { EditorView, keymap } from "@codemirror/view";
+import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
+
+import { module, reportKey, store, textEntered } from "./program.js";
+
+const encoder = new TextEncoder();
+const SURROGATE = /[\uD800-\uDFFF]/;
+const HIGH_SURROGATE = /[\uD800-\uDBFF]/;
+const ENTERED_PIECE = 1 << 16;  // units of entered text the core sees at a time
+
+// The leaves of a document (each a block of whole lines), in order; listed once per document
+// (the idle encoding and the reads of a press walk the same list).
+function collectLeaves(text, out) {
+  if (text.children === null) out.push(text);
+  else for (const child of text.children) collectLeaves(child, out);
+  return out;
+}
+const leafLists = new WeakMap();
+function leavesOf(doc) {
+  let leaves = leafLists.get(doc);
+  if (leaves === undefined) {
+    leaves = collectLeaves(doc, []);
+    leafLists.set(doc, leaves);
+  }
+  return leaves;
+}
+
+// A leaf's lines as UTF-8 (null where a surrogate is in them), encoded once while it lives.
+const encodedLeaves = new WeakMap();
+function encodedLeaf(leaf) {
+  let encoded = encodedLeaves.get(leaf);
+  if (encoded === undefined) {
+    const s = leaf.sliceString(0);
+    encoded = SURROGATE.test(s) ? null : encoder.encode(s);
+    encodedLeaves.set(leaf, encoded);
+  }
+  return encoded;
+}
+
+// Lists and encodes a new document's leaves while the browser is idle (not in the change that
+// made it, which may be a press), so that the next press finds them ready; a document already
+// replaced (`current` false) is left.
+function prepareLeaves(doc, current) {
+  let leaves = null;
+  let index = 0;
+  const idle = globalThis.requestIdleCallback ?? ((work) => setTimeout(() => work({
+    timeRemaining: () => 5,
+  }), 50));
+  const work = (deadline) => {
+    if (!current()) return;
+    leaves ??= leavesOf(doc);
+    while (index < leaves.length && deadline.timeRemaining() > 1) encodedLeaf(leaves[index++]);
+    if (index < leaves.length) idle(work);
+  };
+  idle(work);
+}
+
+export class Memo {
+  constructor(cookie) {
+    this.cookie = cookie;
+    this.element = document.createElement("div");
+    this.element.className = "ui-memo";
+    // The sunken edge is the frame's: the element itself may be smaller than the edge.
+    this.frame = document.createElement("div");
+    this.frame.className = "ui-memo-frame";
+    this.wrap = new Compartment();
+    this.undo = new Compartment();
+    this.name = "";
+    this.view = new EditorView({ state: this.newState("") });
+    this.frame.append(this.view.dom);
+    this.element.append(this.frame);
+    // Keys reach the core before any of the view's own handlers (capture phase).
+    this.element.addEventListener("keydown", (event) => reportKey(this, event, () => {
+      this.view.dispatch(this.view.state.replaceSelection("\n"),
+                         { scrollIntoView: true, userEvent: "input" });
+    }), true);
+    this.view.contentDOM.addEventListener("focus", () => module._fpweb_focused(this.cookie));
+  }
+  newState(doc) {
+    return EditorState.create({
+      doc,
+      extensions: [
+        this.undo.of(history()),
+        keymap.of([...defaultKeymap, ...historyKeymap]),
+        this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
+        // The view writes its root's class attribute anew whenever its focus changes: a class
+        // put there by hand would go, and the box with it.
+        EditorView.editorAttributes.of({ class: "ui-memo-view" }),
+        EditorView.contentAttributes.of(() => ({ "aria-label": this.name })),
+        // Text the user puts in (typed, pasted, dropped, from an input method) goes to the core,
+        // which may answer the text the box takes in its place.
+        EditorState.transactionFilter.of((tr) => this.entered(tr)),
+        EditorView.updateListener.of(({ docChanged, state, view }) => {
+          if (docChanged && state.doc.lines > 1000) {
+            const doc = state.doc;
+            prepareLeaves(doc, () => view.state.doc === doc);  // not the update, nor its old text
+          }
+        }),
+      ],
+    });
+  }
+  get focusTarget() { return this.view.contentDOM; }
+  get doc() { return this.view.state.doc; }
+  entered(tr) {
+    if (!tr.docChanged ||
+        !(tr.isUserEvent("input") || tr.isUserEvent("paste") || tr.isUserEvent("drop"))) {
+      return tr;
+    }
+    const changes = [];
+    let replaced = false;
+    tr.changes.iterChanges((from, to, _fromB, _toB, inserted) => {
+      const s = inserted.toString();
+      // In pieces of whole lines where it is long (a paste of 100,000 lines): the program's
+      // memory, which never shrinks, stays the size of a piece.
+      let insert = "";
+      for (let at = 0; at < s.length;) {
+        let end = Math.min(s.length, at + ENTERED_PIECE);
+        if (end < s.length) {
+          const lineEnd = s.lastIndexOf("\n", end - 1);
+          if (lineEnd >= at) end = lineEnd + 1;
+          else if (HIGH_SURROGATE.test(s[end - 1])) --end;  // a pair stays whole
+        }
+        const piece = s.slice(at, end);
+        const taken = textEntered(this.cookie, piece);
+        if (taken !== null) replaced = true;
+        insert += taken ?? piece;
+        at = end;
+      }
+      changes.push({ from, to, insert });
+    });
+    if (!replaced) return tr;
+    // The core's answer keeps the text's length in a box of LF breaks: the selection stands.
+    return {
+      changes,
+      selection: tr.selection,
+      scrollIntoView: tr.scrollIntoView,
+      userEvent: tr.annotation(Transaction.userEvent),
+    };
+  }
+  // Copies at most `capacity` units of the text from `from` into the program's memory at
+  // `pointer` (room for 3 bytes a unit), as UTF-8 where it can, else as UTF-16 (a surrogate
+  // unpaired would not survive UTF-8). info[0]: 1 for UTF-8, 0 for UTF-16; info[1]: the bytes
+  // written. Returns the units read.
+  //
+  // The core reads the whole text front to back for every lookup: a read from the start walks
+  // the document's leaves (blocks of lines, shared by every version of the document they are
+  // in) and copies each one's UTF-8, encoded once and kept while the leaf lives; reads that go
+  // on where the last one ended go on with the walk.
+  read(from, pointer, capacity, info) {
+    const doc = this.doc;
+    const out = info >>> 2;
+    if (from === 0) this.walk = { doc, at: 0, leaves: leavesOf(doc), index: 0 };
+    const walk = this.walk;
+    if (walk !== undefined && walk.doc === doc && walk.at === from) {
+      const heap = module.HEAPU8;
+      let bytes = 0;
+      let units = 0;
+      while (walk.index < walk.leaves.length) {
+        const leaf = walk.leaves[walk.index];
+        const last = walk.index === walk.leaves.length - 1;
+        const leafUnits = leaf.length + (last ? 0 : 1);
+        const encoded = encodedLeaf(leaf);
+        if (encoded === null || leafUnits > capacity) break;
+        if (units + leafUnits > capacity || bytes + encoded.length + 1 > 3 * capacity) break;
+        heap.set(encoded, pointer + bytes);
+        bytes += encoded.length;
+        if (!last) heap[pointer + bytes++] = 10;
+        units += leafUnits;
+        ++walk.index;
+      }
+      if (units > 0) {
+        walk.at += units;
+        module.HEAP32[out] = 1;
+        module.HEAP32[out + 1] = bytes;
+        return units;
+      }
+    }
+    // Anywhere else (or a leaf that cannot go whole): the range itself.
+    this.walk = undefined;
+    const piece = doc.sliceString(from, Math.min(doc.length, from + capacity));
+    if (!SURROGATE.test(piece)) {
+      const { written } = encoder.encodeInto(
+        piece, module.HEAPU8.subarray(pointer, pointer + 3 * capacity));
+      module.HEAP32[out] = 1;
+      module.HEAP32[out + 1] = written;
+    } else {
+      store(piece, pointer);
+      module.HEAP32[out] = 0;
+      module.HEAP32[out + 1] = 2 * piece.length;
+    }
+    return piece.length;
+  }
+  // A new text starts a new undo history, as a native text box's does: the history is taken
+  // out with the old text and put back empty. The caret goes to the start.
+  setText(s) {
+    this.view.dispatch({
+      changes: { from: 0, to: this.doc.length, insert: s },
+      selection: EditorSelection.cursor(0),
+      scrollIntoView: true,
+      annotations: Transaction.addToHistory.of(false),
+      effects: this.undo.reconfigure([]),
+    });
+    this.view.dispatch({ effects: this.undo.reconfigure(history()) });
+  }
+  append(s) {
+    const end = this.doc.length;
+    this.view.dispatch({
+      changes: { from: end, insert: s },
+      selection: EditorSelection.cursor(end + s.length),
+      scrollIntoView: true,
+      annotations: Transaction.addToHistory.of(false),
+    });
+  }
+  setStyle(wordWrap, horizontal, vertical) {
+    this.wrapping = wordWrap;
+    this.view.dispatch({ effects: this.wrap.reconfigure(wordWrap ? EditorView.lineWrapping : []) });
+    this.element.classList.toggle("ui-hscroll", horizontal);
+    this.element.classList.toggle("ui-vscroll", vertical);
+  }
+  destroy() {
+    this.view.destroy();
+    this.element.remove();
+  }
+}

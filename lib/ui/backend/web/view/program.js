@@ -1,0 +1,56 @@
+// program.js: the page's side of the program's module: its memory (strings over as UTF-16
+// units) and the core's entry points (fpweb_*) that raw events go to; the core decides.
+
+// The core's key codes (ui::Key) and modifier bits (ui::KeyModifier).
+const KEYS = { Enter: 0, " ": 1, Spacebar: 1, Escape: 2, Esc: 2, Tab: 3 };
+const KEY_OTHER = 4;
+const SHIFT = 1, CTRL = 2, ALT = 4;
+// The core's answers (ui::KeyAnswer).
+const ANSWER_NATIVE = 0, ANSWER_LINE_BREAK = 1;
+
+/// The program's Emscripten module, once it has connected.
+export let module = null;
+export function connect(m) { module = m; }
+
+// UTF-16 units from the program's memory as they are: a decoder would replace a lone surrogate.
+export function text(pointer, length) {
+  const heap = module.HEAPU16;
+  const start = pointer >>> 1;
+  let s = "";
+  for (let at = 0; at < length; at += 8192) {
+    s += String.fromCharCode.apply(null, heap.subarray(start + at, start + Math.min(length, at + 8192)));
+  }
+  return s;
+}
+
+// Writes `s` as UTF-16 into the program's memory at `pointer`.
+export function store(s, pointer) {
+  const heap = module.HEAPU16;
+  const start = pointer >>> 1;
+  for (let i = 0; i < s.length; ++i) heap[start + i] = s.charCodeAt(i);
+}
+
+function modifiers(event) {
+  return (event.shiftKey ? SHIFT : 0) | (event.ctrlKey || event.metaKey ? CTRL : 0) |
+         (event.altKey ? ALT : 0);
+}
+
+// Reports a key to the core; true when the browser must not handle it itself.
+export function reportKey(object, event, lineBreak) {
+  if (event.isComposing) return false;  // an input method's keys are its own
+  const key = KEYS[event.key] ?? KEY_OTHER;
+  const answer = module._fpweb_key(object.cookie, key, modifiers(event));
+  if (answer === ANSWER_NATIVE) return false;
+  event.preventDefault();
+  event.stopPropagation();
+  if (answer === ANSWER_LINE_BREAK) lineBreak?.();
+  return true;
+}
+
+// The core's answer to text the user put into a text box: the text to take instead, or null.
+export function textEntered(cookie, s) {
+  const pointer = module._fpweb_text_buffer(s.length);
+  store(s, pointer);
+  const length = module._fpweb_text_entered(cookie, s.length);
+  return length < 0 ? null : text(module._fpweb_text_buffer(length), length);
+}

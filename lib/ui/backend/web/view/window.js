@@ -1,0 +1,103 @@
+// window.js: the window element of a form: its caption (which moves it), its client area (whose
+// corner resizes it), kept within reach of the page whatever the viewport.
+import { module } from "./program.js";
+
+// The viewport in CSS pixels, less any scroll bars.
+export function viewportSize() {
+  return [document.documentElement.clientWidth, document.documentElement.clientHeight];
+}
+
+export class Window {
+  constructor(cookie) {
+    this.cookie = cookie;
+    this.element = document.createElement("div");
+    this.element.className = "ui-window";
+    this.element.style.visibility = "hidden";
+    this.caption = document.createElement("div");
+    this.caption.className = "ui-caption";
+    this.caption.id = `ui-caption-${cookie}`;
+    this.client = document.createElement("div");
+    this.client.className = "ui-client";
+    this.element.setAttribute("role", "region");
+    this.element.setAttribute("aria-labelledby", this.caption.id);
+    this.element.append(this.caption, this.client);
+    this.main = false;
+    this.width = -1;
+    this.height = -1;
+    // A click on the window itself, not on a control, activates it and keeps the focus where
+    // it is, as clicking a window's background does.
+    this.element.addEventListener("mousedown", (event) => {
+      if (event.target === this.element || event.target === this.client ||
+          event.target === this.caption) {
+        event.preventDefault();
+        module._fpweb_activated(this.cookie);
+      }
+    });
+    // The caption moves the window, and stays inside the page while it does.
+    this.caption.addEventListener("pointerdown", (event) => {
+      const startX = event.clientX - this.element.offsetLeft;
+      const startY = event.clientY - this.element.offsetTop;
+      this.caption.setPointerCapture(event.pointerId);
+      const move = (e) => {
+        const [width, height] = viewportSize();
+        const captionBottom = this.caption.offsetTop + this.caption.offsetHeight +
+                              this.element.clientTop;
+        this.place(e.clientX - startX, e.clientY - startY,
+                   width - this.element.offsetWidth, height - captionBottom);
+      };
+      this.caption.addEventListener("pointermove", move);
+      this.caption.addEventListener("pointerup", () => {
+        this.caption.removeEventListener("pointermove", move);
+      }, { once: true });
+    });
+  }
+  // Moves the window to (left, top), but no further right or down than (right, bottom) and
+  // never above or left of the page's corner, which the page cannot scroll beyond.
+  place(left, top, right, bottom) {
+    this.element.style.left = `${Math.max(0, Math.min(left, right))}px`;
+    this.element.style.top = `${Math.max(0, Math.min(top, bottom))}px`;
+  }
+  // The viewport changed (resized, zoomed): the window goes back inside it where it fits, else
+  // to the page's corner, from where the page scrolls to the rest; as a window manager keeps a
+  // window on a screen that shrank.
+  keepReachable() {
+    if (!this.shown || this.element.classList.contains("ui-maximized")) return;
+    const [width, height] = viewportSize();
+    this.place(this.element.offsetLeft, this.element.offsetTop,
+               width - this.element.offsetWidth, height - this.element.offsetHeight);
+  }
+  // Reports a client size the user gave the window (by its corner) to the core.
+  checkSize() {
+    const w = this.client.clientWidth, h = this.client.clientHeight;
+    if (w !== this.width || h !== this.height) {
+      this.width = w;
+      this.height = h;
+      module._fpweb_resized(this.cookie, w, h);
+    }
+  }
+  realize() {
+    if (!this.element.isConnected) document.body.append(this.element);
+    // The user may resize the client area by its corner; the core lays the controls out anew.
+    this.observer ??= new ResizeObserver(() => this.checkSize());
+    this.observer.observe(this.client);
+    if (this.onViewport === undefined) {
+      this.onViewport = () => this.keepReachable();
+      window.addEventListener("resize", this.onViewport);
+    }
+  }
+  setCaption(s) {
+    this.caption.textContent = s;
+    if (this.main) document.title = s;
+  }
+  setClientSize(w, h) {
+    this.client.style.width = `${w}px`;
+    this.client.style.height = `${h}px`;
+    this.width = w;
+    this.height = h;
+  }
+  destroy() {
+    this.observer?.disconnect();
+    if (this.onViewport !== undefined) window.removeEventListener("resize", this.onViewport);
+    this.element.remove();
+  }
+}

@@ -1,0 +1,453 @@
+// page.test.mjs: the served page from outside, in headless Chromium and Firefox ESR (one library,
+// puppeteer-core, drives both), by role and keyboard; on Node's own test runner, one test per
+// browser and case, named "<browser> <case>":
+//   FP_BUILD_DIR=<build folder> node --test-name-pattern='^firefox Presses$' page.test.mjs
+// The pages: FormatProbe.html from the site as it ships; ThrowingApp.html (its handler throws)
+// and BrokenForm.html (its form description fails) from the test pages' folder.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { test } from "node:test";
+
+import { serve, started } from "./browser.mjs";
+import { BROWSERS, box, byRole, focusedName, launchBrowser, memoText, openPage, pasteText, press,
+         settle } from "./driver.mjs";
+import { FIRST_PRESS, HEADING, lines, ROW_LINES, ROWS, SEPARATOR } from "./expected.mjs";
+
+const buildDir = process.env.FP_BUILD_DIR ?? "build/web";
+const START_TEXT = "Memo1\n";
+
+// A text set by the user, then a press: (name, before, after[, the only browser it runs in]).
+const EDITED_ROWS = [
+  ["separator removed", lines(HEADING, ROWS[0], ROWS[1]), FIRST_PRESS],
+  ["separator one dash short", lines(HEADING, "-".repeat(34), ROWS[0]), FIRST_PRESS],
+  ["separator with a trailing space", lines(HEADING, SEPARATOR + " ", ROWS[0]), FIRST_PRESS],
+  ["text box emptied", "", FIRST_PRESS],
+  ["own line of 35 dashes", lines("notes", SEPARATOR), lines("notes", SEPARATOR) + ROW_LINES],
+  ["separator further down", lines("a", "b", SEPARATOR, "d"),
+   lines("a", "b", SEPARATOR, "d") + ROW_LINES],
+  ["text without a final line break", FIRST_PRESS + "note",
+   FIRST_PRESS + "note\n" + ROWS.join("\n")],
+  ["separator between lines in other cases", lines("Notes", SEPARATOR, "NOTES"),
+   lines("Notes", SEPARATOR, "NOTES") + ROW_LINES],
+  // The browser's collator ignores U+0000; a desktop box cannot hold one: no separator. (Only
+  // where a paste carries it: Firefox's clipboard drops it.)
+  ["separator with a NUL inside", lines(HEADING, "-".repeat(17) + "\0" + "-".repeat(18), ROWS[0]),
+   FIRST_PRESS, "chromium"],
+];
+
+async function expectFocus(page, name, when) {
+  assert.equal(await focusedName(page), name, `${when}: the focus should be on ${name}`);
+}
+
+// Moves the focus from the button into the text box with Tab, the caret to the end.
+async function tabIntoMemo(page) {
+  await expectFocus(page, "Button1", "before Tab");
+  await press(page, "Tab");
+  await expectFocus(page, "Memo1", "after Tab from the button");
+  await press(page, "Control+End");
+}
+
+// The text box's text, the focus then back on the button by Tab.
+async function textAndBack(page) {
+  const text = await memoText(page);
+  await press(page, "Control+End");
+  await press(page, "Tab");
+  await expectFocus(page, "Button1", "after Tab from the text box");
+  return text;
+}
+
+async function clickButton(page) {
+  await (await byRole(page, "button", "Button1")).click();
+}
+
+// The text of the last line with text that the text box shows whole, or null.
+function lastLineShown(page) {
+  return page.evaluate(() => {
+    const box = document.querySelector(".ui-memo .cm-scroller");
+    const area = box.getBoundingClientRect();
+    const bottom = area.top + box.clientHeight;
+    let last = null;
+    for (const line of box.querySelectorAll(".cm-line")) {
+      const r = line.getBoundingClientRect();
+      if (r.top >= area.top && r.bottom <= bottom + 0.5 && line.textContent !== "") {
+        last = line.textContent;
+      }
+    }
+    return last;
+  });
+}
+
+// Each case: (page, setup) -> checks. `only`: the browsers it runs in; `page`: the page it
+// opens (default: the site's); `viewport`, `fonts`: its browser's.
+const cases = {
+  // The window as the user meets it: named by role, centred, the button focused, "Memo1" and a
+  // line break in the text box, the caption the page's title.
+  async Startup(page) {
+    assert.equal(await page.title(), "Form1");
+    assert.equal((await page.$$("::-p-aria([name=\"Form1\"][role=\"region\"])")).length, 1,
+                 "one window region named Form1");
+    await expectFocus(page, "Button1", "at start");
+    const memo = await byRole(page, "textbox", "Memo1");
+    assert.equal(await memo.evaluate((e) => e.getAttribute("aria-multiline")), "true");
+    const window = await box(page, ".ui-window");
+    const viewport = page.viewport();
+    assert.ok(Math.abs(window.x + window.width / 2 - viewport.width / 2) <= 1 &&
+              Math.abs(window.y + window.height / 2 - viewport.height / 2) <= 1,
+              `the window should be centred in the viewport: ${JSON.stringify(window)}`);
+    assert.equal(await textAndBack(page), START_TEXT);
+    assert.deepEqual(page.problems, []);
+  },
+
+  // What presses and what does not: click, Space and Enter press; Enter with Shift, Ctrl or
+  // Alt, and Escape, do nothing.
+  async Presses(page) {
+    await clickButton(page);
+    await settle(page);
+    let expected = FIRST_PRESS;
+    assert.equal(await textAndBack(page), expected, "click");
+    for (const key of [" ", "Enter"]) {
+      await press(page, key);
+      expected += ROW_LINES;
+      assert.equal(await textAndBack(page), expected, `"${key}"`);
+    }
+    for (const key of ["Shift+Enter", "Control+Enter", "Alt+Enter", "Escape"]) {
+      await press(page, key);
+      await settle(page);
+      assert.equal(await textAndBack(page), expected, `${key} should not press`);
+      await expectFocus(page, "Button1", `after ${key}`);
+    }
+  },
+
+  // The first and the second press, byte for byte.
+  async SecondPress(page) {
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS, "first press");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS + ROW_LINES, "second press");
+  },
+
+  // Tab and Shift+Tab in and out of the text box; Enter there breaks the line, never presses.
+  async MemoKeys(page) {
+    for (const [into, out] of [["Tab", "Tab"], ["Shift+Tab", "Shift+Tab"], ["Tab", "Shift+Tab"]]) {
+      await press(page, into);
+      await expectFocus(page, "Memo1", `${into} from the button`);
+      await press(page, out);
+      await expectFocus(page, "Button1", `${out} from the text box`);
+    }
+    await tabIntoMemo(page);
+    await page.keyboard.type("x");
+    await press(page, "Enter");
+    await page.keyboard.type("y");
+    await press(page, "Shift+Enter");
+    await page.keyboard.type("z");
+    await expectFocus(page, "Memo1", "after Enter in the text box");
+    await press(page, "Tab");
+    assert.equal(await textAndBack(page), START_TEXT + "x\ny\nz", "Enter in the text box");
+  },
+
+  // The text box after it has had the focus: it keeps its size (and its accessible bounds are
+  // the box on screen), shows the rows a press appends, and a click anywhere in it puts the
+  // caret there.
+  async MemoAfterFocus(page) {
+    const visible = () => page.evaluate(() => {
+      const frame = document.querySelector(".ui-memo").getBoundingClientRect();
+      const view = document.querySelector(".ui-memo .cm-scroller");
+      const area = view.getBoundingClientRect();
+      const textbox = document.querySelector(".ui-memo [role=textbox]").getBoundingClientRect();
+      return { frame: [frame.x, frame.y, frame.width, frame.height],
+               view: [area.top - frame.top, frame.bottom - area.bottom],
+               // what assistive technology takes for the text box's bounds, against the view's
+               textbox: [textbox.left - area.left, textbox.top - area.top,
+                         Math.round(textbox.width - view.clientWidth),
+                         Math.round(textbox.height - view.clientHeight)] };
+    });
+    const fresh = await visible();
+    assert.deepEqual(fresh.textbox, [0, 0, 0, 0], "the text box's accessible bounds at start");
+    await press(page, "Tab");
+    await expectFocus(page, "Memo1", "Tab from the button");
+    await press(page, "Shift+Tab");
+    await expectFocus(page, "Button1", "Shift+Tab from the text box");
+    assert.deepEqual(await visible(), fresh, "the text box after focus in and out");
+    for (let i = 0; i < 12; ++i) await press(page, " ");
+    await settle(page);
+    assert.equal(await lastLineShown(page), ROWS[3], "the last row in view after the presses");
+    // A click low in the box, on a line shown there, puts the caret on that line.
+    const frame = await box(page, ".ui-memo");
+    const x = frame.x + 20, y = frame.y + frame.height - 24;
+    const lineAt = ([x, y]) =>
+      document.elementFromPoint(x, y)?.closest(".cm-line")?.textContent ?? null;
+    const target = await page.evaluate(lineAt, [x, y]);
+    assert.ok(target !== null, "a line under the point clicked");
+    await page.mouse.click(x, y);
+    await expectFocus(page, "Memo1", "after the click");
+    await page.keyboard.type("#");
+    await settle(page);
+    const lineThere = await page.evaluate(lineAt, [x, y]);
+    assert.ok(lineThere?.includes("#") && lineThere.replace("#", "") === target,
+              `the character typed on the line clicked: ${lineThere}`);
+  },
+
+  // The user's edits decide whether the next press starts a new table.
+  async EditedTable(page, { browser }) {
+    for (const [name, before, after, only] of EDITED_ROWS) {
+      if (only !== undefined && only !== browser.kind) continue;
+      await pasteText(page, before);
+      assert.equal(await textAndBack(page), before, `${name}: the text was not set`);
+      await press(page, " ");
+      assert.equal(await textAndBack(page), after, name);
+    }
+  },
+
+  // Text typed by keys: a separator typed into the text box, text typed below a table.
+  async Typed(page) {
+    await tabIntoMemo(page);
+    await page.keyboard.type(SEPARATOR);
+    await press(page, "Enter");
+    await press(page, "Tab");
+    await press(page, " ");
+    let expected = START_TEXT + SEPARATOR + "\n" + ROW_LINES;
+    assert.equal(await textAndBack(page), expected, "separator typed by the user");
+    await tabIntoMemo(page);
+    await page.keyboard.type("typed by hand");
+    await press(page, "Enter");
+    await press(page, "Shift+Tab");
+    await press(page, "Enter");
+    expected += "typed by hand\n" + ROW_LINES;
+    assert.equal(await textAndBack(page), expected, "text typed below the table");
+  },
+
+  // The user's undo takes back the user's own typing; the rows a press appended stay.
+  async UndoAfterPress(page) {
+    await tabIntoMemo(page);
+    await page.keyboard.type(SEPARATOR);
+    await press(page, "Enter");
+    await page.keyboard.type("mine");
+    await press(page, "Enter");
+    await press(page, "Tab");
+    await press(page, " ");
+    const pressed = START_TEXT + SEPARATOR + "\nmine\n" + ROW_LINES;
+    assert.equal(await textAndBack(page), pressed, "the press");
+    // Every step of the user's taken back: the rows the press appended were never one.
+    await press(page, "Tab");
+    for (let i = 0; i < 10; ++i) await press(page, "Control+z");
+    assert.equal(await memoText(page), START_TEXT + ROW_LINES, "after undoing everything");
+  },
+
+  // A long text pasted (100,000 lines with the table on the last), then a press: the rows go
+  // behind it, and the text before them is untouched.
+  async LongPaste(page) {
+    const filler = "x".repeat(30) + "\n";
+    const long = filler.repeat(100000 - 6) + FIRST_PRESS;
+    await pasteText(page, long);
+    await press(page, "Tab");
+    await expectFocus(page, "Button1", "after the paste");
+    await press(page, "Enter");
+    await settle(page);
+    const text = await textAndBack(page);
+    assert.equal(text.length, long.length + ROW_LINES.length, "length after the press");
+    assert.ok(text === long + ROW_LINES, "the rows appended behind the pasted text");
+  },
+
+  // 150 % zoom: the browser scales the page; the window keeps its size in CSS pixels and works.
+  async Zoom150(page) {
+    assert.equal(await page.evaluate(() => devicePixelRatio), 1.5);
+    const button = await box(page, ".ui-button");
+    assert.deepEqual([button.width, button.height], [75, 25], "the button in CSS pixels");
+    const client = await box(page, ".ui-client");
+    assert.deepEqual([client.width, client.height], [314, 168], "the client area in CSS pixels");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS);
+  },
+
+  // The window's face is the page's own: the window has the same size in both browsers, on a
+  // machine whose only font is a Japanese gothic as with the tests' DejaVu.
+  async PageFace(page) {
+    const face = await page.evaluate(() =>
+      getComputedStyle(document.querySelector(".ui-button")).fontFamily);
+    assert.match(face, /^"?ui-sans"?,/, "the button's face");
+    const button = await box(page, ".ui-button");
+    assert.deepEqual([button.width, button.height], [75, 25], "the button");
+    const client = await box(page, ".ui-client");
+    assert.deepEqual([client.width, client.height], [314, 168], "the client area");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS);
+  },
+
+  // The window stays within reach: back inside a viewport that shrank (a zoom to 200 % of an
+  // 800x600 one), at the page's corner where it cannot fit, the page then scrolling to the rest;
+  // its caption stays inside the page while it is dragged.
+  async WindowReachable(page) {
+    const inside = async (what, width, height) => {
+      const window = await box(page, ".ui-window");
+      assert.ok(window.x >= 0 && window.y >= 0 && window.x + window.width <= width &&
+                window.y + window.height <= height,
+                `${what}: the window inside the ${width}x${height} viewport: ` +
+                JSON.stringify(window));
+    };
+    await page.setViewport({ width: 400, height: 300 });
+    await settle(page);
+    await inside("zoomed to 200 %", 400, 300);
+    await page.setViewport({ width: 250, height: 150 });
+    await settle(page);
+    const corner = await box(page, ".ui-window");
+    assert.deepEqual([corner.x, corner.y], [0, 0],
+                     "a window larger than the viewport at its corner");
+    await page.mouse.move(5, 5);
+    await page.mouse.wheel({ deltaX: 400, deltaY: 400 });
+    await page.waitForFunction(() => scrollX > 0 && scrollY > 0, { timeout: 5000 });
+    const scrolled = await box(page, ".ui-window");
+    assert.ok(scrolled.x + scrolled.width <= 250 + 0.5 && scrolled.y + scrolled.height <= 150 + 0.5,
+              `the wheel scrolls the page to the window's far corner: ${JSON.stringify(scrolled)}`);
+    await page.evaluate(() => scrollTo(0, 0));
+
+    await page.setViewport({ width: 800, height: 600 });
+    await settle(page);
+    // To the viewport's corners (WebDriver moves the pointer no further), the caption held far
+    // from them.
+    for (const [x, y] of [[0, 0], [799, 599], [0, 599], [799, 0]]) {
+      const from = await box(page, ".ui-caption");
+      await page.mouse.move(from.x + (x === 0 ? 60 : 10), from.y + (y === 0 ? 15 : 5));
+      await page.mouse.down();
+      await page.mouse.move(x, y, { steps: 4 });
+      await page.mouse.up();
+      const to = await box(page, ".ui-caption");
+      assert.ok(to.x >= 0 && to.y >= 0 && to.x + to.width <= 800 && to.y + to.height <= 600,
+                `the caption dragged to ${x},${y} inside the page: ${JSON.stringify(to)}`);
+    }
+    await clickButton(page);
+    assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the moves");
+  },
+
+  // The page as an app: its manifest names it, its icons load, and once it has loaded it starts
+  // again with its server gone and a press works.
+  async Offline(page, { server }) {
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      return (await fetch(link.href)).json();
+    });
+    assert.equal(manifest.name, "FormatProbe");
+    assert.equal(manifest.start_url, "FormatProbe.html");
+    assert.equal(manifest.display, "standalone");
+    assert.ok(manifest.icons.some((icon) => icon.sizes === "256x256"), "an icon of 256 pixels");
+    for (const icon of manifest.icons) {
+      const size = await page.evaluate(async (src) => {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        return `${image.naturalWidth}x${image.naturalHeight}`;
+      }, icon.src);
+      assert.equal(size, icon.sizes, `the icon ${icon.src}`);
+    }
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    server.closeAllConnections();
+    await new Promise((done) => server.close(done));
+    await page.reload();
+    await page.waitForFunction(started, { timeout: 15000 });
+    assert.equal(await page.title(), "Form1", "the page again, offline");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS, "a press offline");
+  },
+
+  // A handler that throws: a modal box per press, titled by the page's file name, the message
+  // ending in "."; it keeps the focus until it closes; the window goes on, the focus back on the
+  // button once the box is closed.
+  async ExceptionBox(page) {
+    for (const when of ["first press", "second press"]) {
+      await press(page, " ");
+      const dialog = await page.waitForSelector(
+        "::-p-aria([name=\"Throwingapp\"][role=\"alertdialog\"])", { timeout: 5000 });
+      assert.ok(await dialog.evaluate((e) => e.getAttribute("aria-describedby") !== null));
+      assert.match(await dialog.evaluate((e) => e.innerText), /Probe failure\./, when);
+      for (const key of ["Tab", "Tab", "Shift+Tab"]) {
+        await press(page, key);
+        assert.equal(await page.evaluate(() => document.activeElement?.closest("dialog") !== null &&
+                                                document.activeElement.textContent), "OK",
+                     `${when}: the focus after ${key} in the box`);
+      }
+      await press(page, "Enter");  // OK has the focus
+      await page.waitForFunction(() => document.querySelector("dialog") === null,
+                                 { timeout: 5000 });
+      await expectFocus(page, "Button1", `${when}: after the box`);
+    }
+  },
+
+  // A form description that fails: the box names the resource, and no window is shown.
+  async FormErrorBox(page) {
+    const dialog = await page.waitForSelector(
+      "::-p-aria([name=\"Brokenform\"][role=\"alertdialog\"])", { timeout: 5000 });
+    assert.match(await dialog.evaluate((e) => e.innerText), /TTHROWINGFORM:.*\./s,
+                 "the message names the resource");
+    assert.equal((await page.$$("[role=region]")).length, 0, "no window");
+  },
+
+  // The package: the zip `cpack` makes, unpacked and served as a static host would; the folder's
+  // address leads to the page, which works. What ships carries no test hook or performance mark,
+  // and its library's script and style do not name the program.
+  async StaticSite(page, { root }) {
+    for (const file of readdirSync(root, { recursive: true })) {
+      const path = join(root, file);
+      if (!statSync(path).isFile()) continue;
+      const content = readFileSync(path, "latin1");
+      for (const hook of ["automation", "performance.mark", "uiReady", "ui-ready", "objectOf"]) {
+        assert.ok(!content.includes(hook), `${file} ships "${hook}"`);
+      }
+      if (/^(ui-view\.js|page\.css)$/.test(file)) {
+        assert.ok(!/formatprobe/i.test(content), `${file} names the program`);
+      }
+    }
+    for (const file of ["FormatProbe.webmanifest", "FormatProbe.sw.js", "icons/256.png",
+                        "icons/16.png", "ui-sans.woff", "ui-sans.LICENSE"]) {
+      assert.ok(statSync(join(root, file)).isFile(), `the site holds ${file}`);
+    }
+    assert.equal(new URL(page.url()).pathname, "/FormatProbe.html", "index.html leads to the page");
+    assert.equal(await page.title(), "Form1");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS);
+  },
+};
+
+// What each case needs beyond the site's page in an 800x600 viewport in both browsers.
+const SETUP = {
+  ExceptionBox: { page: "tests/web/pages/ThrowingApp.html" },
+  FormErrorBox: { page: "tests/web/pages/BrokenForm.html" },
+  Zoom150: { viewport: { deviceScaleFactor: 1.5 } },
+  PageFace: { fonts: "<dir>/usr/share/fonts/opentype/ipafont-gothic</dir>" },
+  StaticSite: { site: true, only: ["chromium"] },
+  // A paste of 100,000 lines is the same code in both; Firefox's clipboard takes it slowly.
+  LongPaste: { only: ["chromium"] },
+};
+
+// The static site as cpack zips it, unpacked into a folder of its own.
+function unpackSite() {
+  const folder = mkdtempSync(join(tmpdir(), "formatprobe-site-"));
+  execFileSync("cpack", ["-G", "ZIP", "-B", folder], { cwd: buildDir, stdio: "ignore" });
+  const zip = readdirSync(folder).find((name) => name.endsWith(".zip"));
+  execFileSync("python3", ["-m", "zipfile", "-e", join(folder, zip), join(folder, "site")]);
+  return folder;
+}
+
+for (const browserName of BROWSERS) {
+  for (const [name, run] of Object.entries(cases)) {
+    const setup = SETUP[name] ?? {};
+    const skip = setup.only !== undefined && !setup.only.includes(browserName);
+    test(`${browserName} ${name}`, { skip, timeout: 120000 }, async () => {
+      const unpacked = setup.site ? unpackSite() : null;
+      const root = unpacked ? join(unpacked, "site") : buildDir;
+      const server = await serve(root);
+      const browser = await launchBrowser(buildDir, browserName, { fonts: setup.fonts });
+      try {
+        const path = setup.site ? "" : (setup.page ?? "site/FormatProbe.html");
+        const page = await openPage(browser, server.url + path, { viewport: setup.viewport });
+        await run(page, { server, root, browser });
+      } finally {
+        await browser.close();
+        server.closeAllConnections();
+        server.close();
+        if (unpacked) rmSync(unpacked, { recursive: true, force: true });
+      }
+    });
+  }
+}

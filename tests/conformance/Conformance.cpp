@@ -1,7 +1,6 @@
 // Conformance.cpp: one table per behaviour a user can observe, run against the backend linked
 // into this executable through its driver (Driver.h). A behaviour changed in the core changes
 // one row here; a backend that differs records a known failure with its reason.
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "../common/ExpectedTable.h"
+#include "../common/KnownFailure.h"
 #include "../common/LineListCases.h"
 #include "Driver.h"
 #include "MemoLines.h"
@@ -27,27 +27,22 @@ std::string Utf8(std::u16string_view text) {
     return ui::Utf16ToUtf8(text, ui::OnMalformed::Replace);
 }
 
-/// Checks one row, or, where the driver names it a known failure, that it still fails.
+/// Checks one row. A row the driver names a known failure must still fail its named check and
+/// nothing else; a row the platform cannot run is a skip with the driver's reason (such a row
+/// has a TEST of its own, so CTest counts the skip); a row the driver leaves to another test is
+/// not run here, and says where it is checked.
 template <class Check>
 void Row(const char* behaviour, const std::string& row, Check&& check) {
     SCOPED_TRACE(row);
-    const std::optional<std::string> known = TheDriver().KnownFailure(behaviour, row);
-    if (!known) {
-        check();
+    Driver& driver = TheDriver();
+    if (const std::optional<std::string> reason = driver.CannotRun(behaviour, row)) {
+        GTEST_SKIP() << driver.Name() << " cannot run \"" << row << "\": " << *reason;
+    }
+    if (const std::optional<std::string> elsewhere = driver.CheckedElsewhere(behaviour, row)) {
+        std::printf("[ ELSEWHERE  ] %s: %s\n", row.c_str(), elsewhere->c_str());
         return;
     }
-    testing::TestPartResultArray failures;
-    {
-        const testing::ScopedFakeTestPartResultReporter reporter(
-            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        check();
-    }
-    if (failures.size() > 0) {
-        std::printf("known failure on %s: %s: %s\n", TheDriver().Name(), row.c_str(),
-                    known->c_str());
-    } else {
-        ADD_FAILURE() << "unexpected pass (known failure: " << *known << ")";
-    }
+    fp::ExpectKnownFailure(driver.KnownFailure(behaviour, row), check);
 }
 
 /// The program's window, loaded from its description and shown as at start-up.
@@ -201,7 +196,24 @@ TEST(Conformance, FirstShow) {
         driver.Show(window.Form());
         EXPECT_EQ(driver.OuterPosition(window.Form()), (ui::TPoint{first.X + 40, first.Y + 30}));
     });
-    Row("FirstShow", kFramedLaterRow, [&] {
+    Row("FirstShow", "the focus comes back to the control that had it", [&] {
+        Window window;
+        driver.Focus(window.Memo());
+        driver.LeaveAndReturn(window.Form());
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Memo());
+        driver.Focus(window.Button());
+        driver.LeaveAndReturn(window.Form());
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// FramedLater: a window manager that frames the window only once it is shown; the first report
+// centres it again, frame and all. A row of its own: the platforms without one skip it.
+
+TEST(Conformance, FramedLater) {
+    Driver& driver = TheDriver();
+    Row("FramedLater", kFramedLaterRow, [&] {
         Window window;
         const ui::TSize client = driver.ClientSize(window.Form());
         const ui::TSize before = window.Form().Impl().OuterSize();
@@ -219,15 +231,6 @@ TEST(Conformance, FirstShow) {
         const ui::TPoint placed = driver.OuterPosition(window.Form());
         driver.FrameAfterShowing(window.Form(), had);
         EXPECT_EQ(driver.OuterPosition(window.Form()), placed);
-    });
-    Row("FirstShow", "the focus comes back to the control that had it", [&] {
-        Window window;
-        driver.Focus(window.Memo());
-        driver.LeaveAndReturn(window.Form());
-        EXPECT_EQ(driver.Focused(window.Form()), &window.Memo());
-        driver.Focus(window.Button());
-        driver.LeaveAndReturn(window.Form());
-        EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
     });
 }
 

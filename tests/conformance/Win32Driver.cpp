@@ -239,17 +239,23 @@ public:
         return FromW(face.data());
     }
 
-    std::optional<std::string> KnownFailure(std::string_view behaviour,
-                                            std::string_view row) override {
-        if (behaviour == "FirstShow" && row == kFramedLaterRow) {
+    std::optional<std::string> CannotRun(std::string_view behaviour,
+                                         std::string_view row) override {
+        if (behaviour == "FramedLater" && row == kFramedLaterRow) {
             return "a Win32 window has its frame from creation; no window manager frames it "
                    "later, so the frame cannot grow after showing";
         }
+        return std::nullopt;
+    }
+    std::optional<fp::KnownFailure> KnownFailure(std::string_view behaviour,
+                                                 std::string_view row) override {
         if (behaviour == "Append" &&
             row == "appended rows are no undo step; the user's typing still undoes") {
-            return "the edit control keeps one undo step and empties it when text is put in "
-                   "without one (EM_REPLACESEL, FALSE): after appended rows nothing is left to "
-                   "undo";
+            return fp::KnownFailure{
+                "the typing stayed",
+                "the edit control keeps one undo step and empties it when text is put in "
+                "without one (EM_REPLACESEL, FALSE): after appended rows nothing is left to "
+                "undo"};
         }
         return std::nullopt;
     }

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "Events.h"
+#include "FontChoice.h"
 #include "ui/Layout.h"
 #include "ui/Resources.h"
 #include "ui/Strings.h"
@@ -46,11 +47,19 @@ struct Settings {
     int Beeps = 0;
     RunRecord Run;
     std::function<void(TForm&)> RunHook;
+    FontMatcher* Fonts = nullptr;
 };
 
 Settings& State() {
     static Settings settings;
     return settings;
+}
+
+// The font a control really gets: the face the core chooses among the "platform's" faces.
+TFont Realized(const TFont& font) {
+    TFont got = font;
+    if (FontMatcher* fonts = State().Fonts) got.Name = fonts->Match(ChooseFont(font, *fonts)).Face;
+    return got;
 }
 
 // The one control that has the focus, as a window system keeps it. Plain pointer: it outlives
@@ -79,7 +88,7 @@ public:
         Note();
     }
     void SetFont(const TFont& font) override {
-        Control.Font = font;
+        Control.Font = Realized(font);
         Note();
     }
     void SetFocus() override { Focus(); }
@@ -102,7 +111,7 @@ public:
         Note();
     }
     void SetFont(const TFont& font) override {
-        Control.Font = font;
+        Control.Font = Realized(font);
         Note();
     }
     void SetStyle(const MemoStyle& style) override {
@@ -123,7 +132,7 @@ public:
     void SetColor(TColor color) override { Window.Color = color; }
     void SetFont(const TFont& font) override {
         NullControl::SetFont(font);
-        Window.Font = font;
+        Window.Font = Control.Font;
     }
     void SetClientSize(int width, int height) override { Take(width, height); }
     int MeasureZeroHeight(const TFont& font) override {
@@ -315,6 +324,10 @@ int DefaultZeroHeight(const TFont& font) {
     // Negative heights are character heights, positive ones cell heights: both measure alike here.
     const int zero = ScaleValue(font.Height, kReferenceZero, kReferenceHeight);
     return zero < 0 ? ScaleValue(zero, -1, 1) : zero;
+}
+
+void SetFonts(FontMatcher* fonts) {
+    State().Fonts = fonts;
 }
 
 void SetExecutableName(std::u16string_view name) {

@@ -337,6 +337,72 @@ TEST(Conformance, Append) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// EditedTable: the separator line the user leaves in the text box decides whether a press goes
+// on with the table or starts a new one. The text is typed into the emptied box, line by line.
+
+struct EditedRow {
+    const char* name;
+    std::vector<std::u16string> before;  ///< lines typed, each ended by Enter but a last ""
+    std::u16string after;
+};
+
+/// `lines`, each followed by CR LF.
+std::u16string Lines(const std::vector<std::u16string>& lines) {
+    std::u16string text;
+    for (const std::u16string& line : lines) text += line + u"\r\n";
+    return text;
+}
+
+std::vector<EditedRow> EditedRows() {
+    using namespace expected_table;
+    const std::u16string separator(kSeparator);
+    const std::u16string heading(kHeading);
+    const std::u16string row0(kRows[0]);
+    const std::u16string row1(kRows[1]);
+    const std::u16string table = FirstPress();
+    // Rows appended behind a last line without a break: on a line of their own, with no final
+    // break.
+    std::u16string rowsAfterNote;
+    for (const std::u16string_view row : kRows) rowsAfterNote += u"\r\n" + std::u16string(row);
+    return {
+        {"separator removed", {heading, row0, row1, u""}, table},
+        {"separator one dash short", {heading, separator.substr(1), row0, u""}, table},
+        {"separator with a trailing space", {heading, separator + u" ", row0, u""}, table},
+        {"an empty box", {u""}, table},
+        {"a line of 35 dashes typed by the user",
+         {u"notes", separator, u""},
+         Lines({u"notes", separator}) + Rows()},
+        {"separator on the first line", {separator, u"x", u""}, Lines({separator, u"x"}) + Rows()},
+        {"text below the rows",
+         {heading, separator, row0, u"mine", u""},
+         Lines({heading, separator, row0, u"mine"}) + Rows()},
+        {"no final break",
+         {heading, separator, row0, u"note"},
+         Lines({heading, separator, row0}) + u"note" + rowsAfterNote},
+        {"two separators, one altered",
+         {separator + u"-", u"x", separator, u""},
+         Lines({separator + u"-", u"x", separator}) + Rows()},
+        {"other letters in other case around it",
+         {u"Notes", separator, u"NOTES", u""},
+         Lines({u"Notes", separator, u"NOTES"}) + Rows()},
+    };
+}
+
+TEST(Conformance, EditedTable) {
+    Driver& driver = TheDriver();
+    Window window;
+    for (const EditedRow& row : EditedRows()) {
+        Row("EditedTable", row.name, [&] {
+            window.Memo().Lines().Clear();
+            driver.Focus(window.Memo());
+            driver.TypeLines(row.before);
+            driver.Click(window.Button());
+            EXPECT_EQ(Utf8(driver.Text(window.Memo())), Utf8(row.after));
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Style: scroll bars as asked, no horizontal one on a wrapped text.
 
 struct StyleRow {

@@ -59,6 +59,13 @@ public:
     virtual void Key(ui::Key key, ui::KeyModifiers modifiers = 0) = 0;
     /// Characters typed into the control holding the focus.
     virtual void Type(std::u16string_view text) = 0;
+    /// Lines typed into the control holding the focus, Enter pressed between them.
+    virtual void TypeLines(const std::vector<std::u16string>& lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) Key(ui::Key::Enter);
+            if (!lines[i].empty()) Type(lines[i]);
+        }
+    }
     /// The user's undo (Ctrl+Z) in the control holding the focus.
     virtual void Undo() = 0;
     /// A mouse click on `button`.

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -135,6 +137,15 @@ public:
         PressKey(VirtualKey(key), held);
     }
     void Type(std::u16string_view text) override { SendAndHandle(win32_input::Typed(text)); }
+    void TypeLines(const std::vector<std::u16string>& lines) override {
+        // One batch: a step's wait for its input to be handled is most of its time.
+        std::vector<INPUT> inputs;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) std::ranges::move(win32_input::Chord(VK_RETURN, {}), back_inserter(inputs));
+            std::ranges::move(win32_input::Typed(lines[i]), back_inserter(inputs));
+        }
+        SendAndHandle(std::move(inputs));
+    }
     void Undo() override { PressKey('Z', {VK_CONTROL}); }
     void Click(ui::TButton& button) override {
         RECT rect{};

@@ -127,45 +127,6 @@ def test_second_press(start):
     p.wait_text(FIRST_PRESS + ROW_LINES, "after two presses (ten lines)")
 
 
-# Texts set from outside before one press, and what the press leaves.
-EDITED_ROWS = (
-    pytest.param(lines(HEADING, ROWS[0], ROWS[1]), FIRST_PRESS, id="separator removed"),
-    pytest.param(lines(HEADING, "-" * 34, ROWS[0]), FIRST_PRESS, id="separator one dash short"),
-    pytest.param(lines(HEADING, SEPARATOR + " ", ROWS[0]), FIRST_PRESS,
-                 id="separator with a space added"),
-    pytest.param("", FIRST_PRESS, id="text box emptied"),
-    pytest.param(lines("notes", SEPARATOR), lines("notes", SEPARATOR) + ROW_LINES,
-                 id="own line of 35 dashes"),
-    pytest.param(lines(SEPARATOR, "x"), lines(SEPARATOR, "x") + ROW_LINES,
-                 id="separator as the first line"),
-    pytest.param(lines("a", "b", "c", SEPARATOR, "d"),
-                 lines("a", "b", "c", SEPARATOR, "d") + ROW_LINES, id="separator further down"),
-    pytest.param(lines(SEPARATOR + "-", "x", SEPARATOR),
-                 lines(SEPARATOR + "-", "x", SEPARATOR) + ROW_LINES,
-                 id="one of two separators altered"),
-    pytest.param(FIRST_PRESS + "note", FIRST_PRESS + "note\n" + "\n".join(ROWS),
-                 id="text without a final line break"),
-    pytest.param(lines("Notes", SEPARATOR, "NOTES"), lines("Notes", SEPARATOR, "NOTES") + ROW_LINES,
-                 id="separator in upper and lower case letters"),
-)
-
-
-@pytest.mark.parametrize("before, after", EDITED_ROWS)
-def test_edited_table(shared, before, after):
-    """The text set and read over AT-SPI; pressed by Space on X (quicker than the animated
-    action), by the accessible action on Wayland."""
-    p = shared
-    p.set_text(before)
-    require(wait_until(lambda: p.text() == before), "the text was not set")
-    if p.x is not None:
-        if "active" not in states(p.window):
-            p.activate()
-        p.x.key("space")
-    else:
-        p.press_action()
-    p.wait_text(after, "after one press")
-
-
 # A line separator (U+2028) put behind the separator line from outside, after a first press: the
 # text box shows it as a line break, so it is one, and a press appends below instead of
 # replacing the user's lines with a new table.

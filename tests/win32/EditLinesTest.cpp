@@ -27,27 +27,9 @@ bool RunningUnderWine() {
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-std::string Shown(std::u16string_view text) {
-    std::string shown;
-    for (const char c : ui::Utf16ToUtf8(text, ui::OnMalformed::Replace)) {
-        shown += c == '\r'   ? std::string("\\r")
-                 : c == '\n' ? std::string("\\n")
-                             : std::string(1, c);
-    }
-    return shown.size() > 70 ? shown.substr(0, 70) + "..." : shown;
-}
-
-template <class F>
-std::string ErrorOf(F&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
+using testdata::ErrorOf;
 using testdata::kNeedles;
+using testdata::Shown;
 using testdata::TextCase;
 
 // The shared table, made once for all tests of the program.

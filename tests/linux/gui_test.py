@@ -86,23 +86,15 @@ def tab_marker(p):
             "Tab from the button should move the focus to the text box")
 
 
-# Ways to press the button; each row ends with exactly one press. A key that should do nothing
-# is followed by Space, whose press shows it has been handled; Tab then proves every key before
-# it was handled, so a second press cannot come late.
+# Ways to press the button from outside; each row ends with exactly one press. What each key
+# does is the conformance tables' Keys (in process, on Qt's offscreen platform): here a real key
+# through the X server reaches the started program, and the keypad's Enter, which only a real
+# keyboard has.
 PRESS_ROWS = (
     pytest.param(lambda p: p.press_action(), False, id="Press action"),
     pytest.param(lambda p: p.x.click(*p.centre(p.button)), True, id="mouse click"),
     pytest.param(lambda p: p.x.key("space"), True, id="Space"),
-    pytest.param(lambda p: p.x.key("Return"), True, id="Enter"),
     pytest.param(lambda p: p.x.key("KP_Enter"), True, id="keypad Enter"),
-    pytest.param(lambda p: [p.x.key("Escape"), p.x.key("space")], True,
-                 id="Escape does nothing"),
-    pytest.param(lambda p: [p.x.key("shift+Return"), p.x.key("space")], True,
-                 id="Shift+Enter does nothing"),
-    pytest.param(lambda p: [p.x.key("ctrl+Return"), p.x.key("space")], True,
-                 id="Ctrl+Enter does nothing"),
-    pytest.param(lambda p: [p.x.key("alt+Return"), p.x.key("space")], True,
-                 id="Alt+Enter does nothing"),
 )
 
 
@@ -181,31 +173,6 @@ def test_typed(x, start, press_first, keys, after):
     require(wait_until(lambda: p.focused(p.button)), "Tab should move the focus back to the button")
     x.key("space")
     p.wait_text(after, "after the press")
-
-
-@pytest.mark.parametrize("into, out", [pytest.param("Tab", "Tab", id="Tab in, Tab out"),
-                                       pytest.param("shift+Tab", "shift+Tab",
-                                                    id="shift+Tab in, shift+Tab out")])
-def test_memo_keys(x, start, into, out):
-    """In the text box Enter starts a new line, Tab and Shift+Tab leave it (never a tab)."""
-    p = start()
-    p.activate()
-    x.key(into)
-    require(wait_until(lambda: p.focused(p.memo)),
-            "the focus should move from the button to the text box")
-    x.key("ctrl+End")
-    x.type("x")
-    x.key("Return")
-    x.type("y")
-    typed = START_TEXT + "x\ny"
-    p.wait_text(typed, "Enter in the text box")
-    x.key(out)
-    assert wait_until(lambda: p.focused(p.button)), \
-        "the focus should move from the text box to the button"
-    assert_text(p.text(), typed, "leaving the text box should not change it")
-    # Back on the button, Enter presses it; "x" and "y" hold no separator: a new table.
-    x.key("Return")
-    p.wait_text(FIRST_PRESS, "Enter back on the button")
 
 
 # ---------------------------------------------------------------------------------------------

@@ -64,7 +64,8 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Keys: what each key does on the button and in the text box.
+// Keys: what each key does on the button and in the text box: the key table, kept here alone
+// (InputTest keeps only the keys the core leaves to the platform, which differ between them).
 
 enum class Where { Button, TextBox };
 enum class Outcome { Press, LineBreak, FocusLeaves, Typed, Nothing };
@@ -85,6 +86,8 @@ constexpr KeyRow kKeys[] = {
     {"Ctrl+Enter on the button: nothing", Where::Button, ui::Key::Enter, ui::kCtrl,
      Outcome::Nothing},
     {"Alt+Enter on the button: nothing", Where::Button, ui::Key::Enter, ui::kAlt, Outcome::Nothing},
+    {"Ctrl+Alt+Enter on the button: nothing", Where::Button, ui::Key::Enter, ui::kCtrl | ui::kAlt,
+     Outcome::Nothing},
     {"Escape on the button: nothing", Where::Button, ui::Key::Escape, 0, Outcome::Nothing},
     {"Tab leaves the button", Where::Button, ui::Key::Tab, 0, Outcome::FocusLeaves},
     {"Shift+Tab leaves the button", Where::Button, ui::Key::Tab, ui::kShift, Outcome::FocusLeaves},
@@ -94,6 +97,8 @@ constexpr KeyRow kKeys[] = {
      Outcome::LineBreak},
     {"Ctrl+Enter in the text box breaks the line", Where::TextBox, ui::Key::Enter, ui::kCtrl,
      Outcome::LineBreak},
+    {"Alt+Enter in the text box: nothing", Where::TextBox, ui::Key::Enter, ui::kAlt,
+     Outcome::Nothing},
     {"Space in the text box is typed", Where::TextBox, ui::Key::Space, 0, Outcome::Typed},
     {"Escape in the text box: nothing", Where::TextBox, ui::Key::Escape, 0, Outcome::Nothing},
     {"Tab leaves the text box", Where::TextBox, ui::Key::Tab, 0, Outcome::FocusLeaves},

@@ -147,7 +147,7 @@ public:
             // ui::null::SendKey clicks a button on Space only because the core leaves Space to
             // the platform's button: a pass would show the stand-in, not a platform.
             return "no native button here: the core's rule, Space left to the button, is "
-                   "KeyMap's row \"Space is the button's own\" (InputTest)";
+                   "KeyMap's row \"Space is the button's own\" (unit/InputTest.cpp)";
         }
         return std::nullopt;
     }

@@ -1,22 +1,21 @@
 // ExpectedTable.h: the table a press of Button1 writes, as every test expects it: the heading with
 // its ruler, the separator and the four rows of one press, each line 35 characters; whole texts
-// with CR LF line breaks.
+// with CR LF line breaks. The lines are expected-table.txt's, the copy every language reads (made
+// a header by cmake/ExpectedTable.cmake).
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "ExpectedTableText.h"
+
 namespace expected_table {
 
-inline constexpr std::u16string_view kHeading = u"format text    12345678901234567890";
-inline constexpr std::u16string_view kSeparator = u"-----------------------------------";
+inline constexpr std::u16string_view kHeading = text::kFirstPress[0];
+inline constexpr std::u16string_view kSeparator = text::kFirstPress[1];
 inline constexpr std::array<std::u16string_view, 4> kRows{
-    u"%d             12345               ",
-    u"%d%d           1234512345          ",
-    u"%d%d%d         123451234512345     ",
-    u"%d %d  %d      12345 12345  12345  ",
-};
+    text::kFirstPress[2], text::kFirstPress[3], text::kFirstPress[4], text::kFirstPress[5]};
 
 /// The line followed by CR LF.
 inline std::u16string Line(std::u16string_view line) {

@@ -3,12 +3,37 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ExpectedTable.h"
+#include "ui/Text.h"
 
 namespace testdata {
+
+/// `text` on one short line for a failure message: breaks made visible, long texts cut.
+inline std::string Shown(std::u16string_view text) {
+    std::string shown;
+    for (const char c : ui::Utf16ToUtf8(text, ui::OnMalformed::Replace)) {
+        shown += c == '\r'   ? std::string("\\r")
+                 : c == '\n' ? std::string("\\n")
+                             : std::string(1, c);
+    }
+    return shown.size() > 70 ? shown.substr(0, 70) + "..." : shown;
+}
+
+/// The message of what `call` throws, or "(no error)": a box's error compared with the list's.
+template <class F>
+std::string ErrorOf(F&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
 
 inline std::u16string Rows(int count) {
     std::u16string text;

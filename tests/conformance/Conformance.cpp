@@ -1,7 +1,6 @@
 // Conformance.cpp: one table per behaviour a user can observe, run against the backend linked
 // into this executable through its driver (Driver.h). A behaviour changed in the core changes
 // one row here; a backend that differs records a known failure with its reason.
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "../common/ExpectedTable.h"
+#include "../common/KnownFailure.h"
 #include "../common/LineListCases.h"
 #include "Driver.h"
 #include "MemoLines.h"
@@ -27,27 +27,22 @@ std::string Utf8(std::u16string_view text) {
     return ui::Utf16ToUtf8(text, ui::OnMalformed::Replace);
 }
 
-/// Checks one row, or, where the driver names it a known failure, that it still fails.
+/// Checks one row. A row the driver names a known failure must still fail its named check and
+/// nothing else; a row the platform cannot run is a skip with the driver's reason (such a row
+/// has a TEST of its own, so CTest counts the skip); a row the driver leaves to another test is
+/// not run here, and says where it is checked.
 template <class Check>
 void Row(const char* behaviour, const std::string& row, Check&& check) {
     SCOPED_TRACE(row);
-    const std::optional<std::string> known = TheDriver().KnownFailure(behaviour, row);
-    if (!known) {
-        check();
+    Driver& driver = TheDriver();
+    if (const std::optional<std::string> reason = driver.CannotRun(behaviour, row)) {
+        GTEST_SKIP() << driver.Name() << " cannot run \"" << row << "\": " << *reason;
+    }
+    if (const std::optional<std::string> elsewhere = driver.CheckedElsewhere(behaviour, row)) {
+        std::printf("[ ELSEWHERE  ] %s: %s\n", row.c_str(), elsewhere->c_str());
         return;
     }
-    testing::TestPartResultArray failures;
-    {
-        const testing::ScopedFakeTestPartResultReporter reporter(
-            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        check();
-    }
-    if (failures.size() > 0) {
-        std::printf("known failure on %s: %s: %s\n", TheDriver().Name(), row.c_str(),
-                    known->c_str());
-    } else {
-        ADD_FAILURE() << "unexpected pass (known failure: " << *known << ")";
-    }
+    fp::ExpectKnownFailure(driver.KnownFailure(behaviour, row), check);
 }
 
 /// The program's window, loaded from its description and shown as at start-up.
@@ -69,7 +64,8 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Keys: what each key does on the button and in the text box.
+// Keys: what each key does on the button and in the text box: the key table, kept here alone
+// (InputTest keeps only the keys the core leaves to the platform, which differ between them).
 
 enum class Where { Button, TextBox };
 enum class Outcome { Press, LineBreak, FocusLeaves, Typed, Nothing };
@@ -90,6 +86,8 @@ constexpr KeyRow kKeys[] = {
     {"Ctrl+Enter on the button: nothing", Where::Button, ui::Key::Enter, ui::kCtrl,
      Outcome::Nothing},
     {"Alt+Enter on the button: nothing", Where::Button, ui::Key::Enter, ui::kAlt, Outcome::Nothing},
+    {"Ctrl+Alt+Enter on the button: nothing", Where::Button, ui::Key::Enter, ui::kCtrl | ui::kAlt,
+     Outcome::Nothing},
     {"Escape on the button: nothing", Where::Button, ui::Key::Escape, 0, Outcome::Nothing},
     {"Tab leaves the button", Where::Button, ui::Key::Tab, 0, Outcome::FocusLeaves},
     {"Shift+Tab leaves the button", Where::Button, ui::Key::Tab, ui::kShift, Outcome::FocusLeaves},
@@ -99,6 +97,8 @@ constexpr KeyRow kKeys[] = {
      Outcome::LineBreak},
     {"Ctrl+Enter in the text box breaks the line", Where::TextBox, ui::Key::Enter, ui::kCtrl,
      Outcome::LineBreak},
+    {"Alt+Enter in the text box: nothing", Where::TextBox, ui::Key::Enter, ui::kAlt,
+     Outcome::Nothing},
     {"Space in the text box is typed", Where::TextBox, ui::Key::Space, 0, Outcome::Typed},
     {"Escape in the text box: nothing", Where::TextBox, ui::Key::Escape, 0, Outcome::Nothing},
     {"Tab leaves the text box", Where::TextBox, ui::Key::Tab, 0, Outcome::FocusLeaves},
@@ -201,7 +201,24 @@ TEST(Conformance, FirstShow) {
         driver.Show(window.Form());
         EXPECT_EQ(driver.OuterPosition(window.Form()), (ui::TPoint{first.X + 40, first.Y + 30}));
     });
-    Row("FirstShow", kFramedLaterRow, [&] {
+    Row("FirstShow", "the focus comes back to the control that had it", [&] {
+        Window window;
+        driver.Focus(window.Memo());
+        driver.LeaveAndReturn(window.Form());
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Memo());
+        driver.Focus(window.Button());
+        driver.LeaveAndReturn(window.Form());
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// FramedLater: a window manager that frames the window only once it is shown; the first report
+// centres it again, frame and all. A row of its own: the platforms without one skip it.
+
+TEST(Conformance, FramedLater) {
+    Driver& driver = TheDriver();
+    Row("FramedLater", kFramedLaterRow, [&] {
         Window window;
         const ui::TSize client = driver.ClientSize(window.Form());
         const ui::TSize before = window.Form().Impl().OuterSize();
@@ -219,15 +236,6 @@ TEST(Conformance, FirstShow) {
         const ui::TPoint placed = driver.OuterPosition(window.Form());
         driver.FrameAfterShowing(window.Form(), had);
         EXPECT_EQ(driver.OuterPosition(window.Form()), placed);
-    });
-    Row("FirstShow", "the focus comes back to the control that had it", [&] {
-        Window window;
-        driver.Focus(window.Memo());
-        driver.LeaveAndReturn(window.Form());
-        EXPECT_EQ(driver.Focused(window.Form()), &window.Memo());
-        driver.Focus(window.Button());
-        driver.LeaveAndReturn(window.Form());
-        EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
     });
 }
 
@@ -331,6 +339,72 @@ TEST(Conformance, Append) {
         EXPECT_EQ(undone.find(u"typed"), std::u16string::npos)
             << "the typing stayed: " << Utf8(undone);
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// EditedTable: the separator line the user leaves in the text box decides whether a press goes
+// on with the table or starts a new one. The text is typed into the emptied box, line by line.
+
+struct EditedRow {
+    const char* name;
+    std::vector<std::u16string> before;  ///< lines typed, each ended by Enter but a last ""
+    std::u16string after;
+};
+
+/// `lines`, each followed by CR LF.
+std::u16string Lines(const std::vector<std::u16string>& lines) {
+    std::u16string text;
+    for (const std::u16string& line : lines) text += line + u"\r\n";
+    return text;
+}
+
+std::vector<EditedRow> EditedRows() {
+    using namespace expected_table;
+    const std::u16string separator(kSeparator);
+    const std::u16string heading(kHeading);
+    const std::u16string row0(kRows[0]);
+    const std::u16string row1(kRows[1]);
+    const std::u16string table = FirstPress();
+    // Rows appended behind a last line without a break: on a line of their own, with no final
+    // break.
+    std::u16string rowsAfterNote;
+    for (const std::u16string_view row : kRows) rowsAfterNote += u"\r\n" + std::u16string(row);
+    return {
+        {"separator removed", {heading, row0, row1, u""}, table},
+        {"separator one dash short", {heading, separator.substr(1), row0, u""}, table},
+        {"separator with a trailing space", {heading, separator + u" ", row0, u""}, table},
+        {"an empty box", {u""}, table},
+        {"a line of 35 dashes typed by the user",
+         {u"notes", separator, u""},
+         Lines({u"notes", separator}) + Rows()},
+        {"separator on the first line", {separator, u"x", u""}, Lines({separator, u"x"}) + Rows()},
+        {"text below the rows",
+         {heading, separator, row0, u"mine", u""},
+         Lines({heading, separator, row0, u"mine"}) + Rows()},
+        {"no final break",
+         {heading, separator, row0, u"note"},
+         Lines({heading, separator, row0}) + u"note" + rowsAfterNote},
+        {"two separators, one altered",
+         {separator + u"-", u"x", separator, u""},
+         Lines({separator + u"-", u"x", separator}) + Rows()},
+        {"other letters in other case around it",
+         {u"Notes", separator, u"NOTES", u""},
+         Lines({u"Notes", separator, u"NOTES"}) + Rows()},
+    };
+}
+
+TEST(Conformance, EditedTable) {
+    Driver& driver = TheDriver();
+    Window window;
+    for (const EditedRow& row : EditedRows()) {
+        Row("EditedTable", row.name, [&] {
+            window.Memo().Lines().Clear();
+            driver.Focus(window.Memo());
+            driver.TypeLines(row.before);
+            driver.Click(window.Button());
+            EXPECT_EQ(Utf8(driver.Text(window.Memo())), Utf8(row.after));
+        });
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

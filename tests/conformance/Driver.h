@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Backend.h"
+#include "../common/KnownFailure.h"
+#include "ui/backend/Backend.h"
 #include "FontChoice.h"
-#include "Input.h"
+#include "ui/backend/Input.h"
 #include "Unit1.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -23,7 +24,7 @@
 
 namespace conformance {
 
-/// The FirstShow row of a window framed only once shown (named for KnownFailure).
+/// The row of a window framed only once shown (named for CannotRun).
 inline constexpr const char* kFramedLaterRow =
     "framed only after showing: centred again, frame and all";
 
@@ -58,6 +59,13 @@ public:
     virtual void Key(ui::Key key, ui::KeyModifiers modifiers = 0) = 0;
     /// Characters typed into the control holding the focus.
     virtual void Type(std::u16string_view text) = 0;
+    /// Lines typed into the control holding the focus, Enter pressed between them.
+    virtual void TypeLines(const std::vector<std::u16string>& lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) Key(ui::Key::Enter);
+            if (!lines[i].empty()) Type(lines[i]);
+        }
+    }
     /// The user's undo (Ctrl+Z) in the control holding the focus.
     virtual void Undo() = 0;
     /// A mouse click on `button`.
@@ -97,10 +105,24 @@ public:
     /// The face the native control really got.
     virtual std::u16string FaceOf(const ui::TControl& control) = 0;
 
-    /// Names a row this backend is known to fail, with the reason, or nothing. A known failure
-    /// that passes fails as an unexpected pass.
-    virtual std::optional<std::string> KnownFailure(std::string_view behaviour,
-                                                    std::string_view row) {
+    /// Names a row this backend is known to fail: the check that fails and why. The row must
+    /// fail that check and no other.
+    virtual std::optional<fp::KnownFailure> KnownFailure(std::string_view behaviour,
+                                                         std::string_view row) {
+        static_cast<void>(behaviour);
+        static_cast<void>(row);
+        return std::nullopt;
+    }
+    /// Names a row the platform cannot run, with the reason: it is skipped.
+    virtual std::optional<std::string> CannotRun(std::string_view behaviour, std::string_view row) {
+        static_cast<void>(behaviour);
+        static_cast<void>(row);
+        return std::nullopt;
+    }
+    /// Names a row that would check this backend's stand-in for a platform, not a platform:
+    /// where the rule it shows is checked instead.
+    virtual std::optional<std::string> CheckedElsewhere(std::string_view behaviour,
+                                                        std::string_view row) {
         static_cast<void>(behaviour);
         static_cast<void>(row);
         return std::nullopt;

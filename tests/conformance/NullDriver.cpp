@@ -2,16 +2,61 @@
 // a platform reports it (ui::null's driver functions), results read from its in-memory objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Driver.h"
-#include "MemoLines.h"
 #include "ui/NullBackend.h"
 
 namespace conformance {
 namespace {
 
+/// The headless "platform's" fonts: a few faces whose pitch and scripts are data, as a font
+/// directory would list them. The program's text box asks for a Japanese gothic this world
+/// lacks; a face asked for and missing comes out as the platform's default, proportional.
+struct FakeFace {
+    const char16_t* face;
+    bool fixedPitch;
+    bool japanese;
+};
+
+constexpr FakeFace kFakeFaces[] = {
+    {u"DejaVu Sans", false, false},  // the default
+    {u"Tahoma", false, false},
+    {u"Courier New", true, false},
+    {u"VL Gothic", true, true},
+};
+
+class FakeFonts final : public ui::FontMatcher {
+public:
+    ui::FontMatch Match(const ui::FontRequest& request) override {
+        const FakeFace* got = &kFakeFaces[0];
+        for (const FakeFace& face : kFakeFaces) {
+            const bool named = !request.AnyFixedPitch && ui::SameFace(request.Face, face.face);
+            const bool anyFixed = request.AnyFixedPitch && face.fixedPitch &&
+                                  (face.japanese || request.Charset != ui::TFontCharset::ShiftJis);
+            if (named || anyFixed) {
+                got = &face;
+                break;
+            }
+        }
+        ui::FontMatch match;
+        match.Face = got->face;
+        // Fixed pitch: every probe character 8 pixels; else as a proportional face's vary.
+        for (std::size_t i = 0; i < ui::kPitchProbe.size(); ++i) {
+            match.Advances.push_back(got->fixedPitch ? 8.0 : 4.0 + static_cast<double>(i % 7));
+        }
+        match.CoversCharset = request.Charset != ui::TFontCharset::ShiftJis || got->japanese;
+        return match;
+    }
+};
+
 class NullDriver final : public Driver {
 public:
-    NullDriver() { ui::null::SetExecutableName(u"ConformanceNull"); }
+    NullDriver() {
+        ui::null::SetExecutableName(u"ConformanceNull");
+        ui::null::SetFonts(&m_fonts);
+    }
+    ~NullDriver() override { ui::null::SetFonts(nullptr); }
 
     const char* Name() const override { return "Null"; }
 
@@ -47,9 +92,18 @@ public:
 
     ui::TControl* Focused(ui::TForm& form) override { return ui::null::FocusedControl(form); }
     std::u16string Text(const ui::TMemo& memo) override {
+        // The lines as the box holds them, at its own break, CR LF between them.
         const ui::null::TextBox& box = ui::null::NativeTextBox(memo);
+        if (box.Storage() == ui::LineBreakStorage::CrLf) return box.NativeText();
+        const char16_t own = box.Storage() == ui::LineBreakStorage::Lf ? u'\n' : u'\u2029';
         std::u16string text;
-        ui::AppendPresented(text, box.NativeText(), box.Storage());
+        for (const char16_t c : box.NativeText()) {
+            if (c == own) {
+                text += u"\r\n";
+            } else {
+                text += c;
+            }
+        }
         return text;
     }
     bool CaretAtEnd(const ui::TMemo& memo) override {
@@ -81,21 +135,25 @@ public:
         return boxes;
     }
     ui::FontMatch MatchFont(const ui::FontRequest& request) override {
-        // The headless "platform" has every face asked for; the fixed-pitch ones it knows as
-        // such advance alike.
-        ui::FontMatch match;
-        match.Face = request.Face;
-        const bool fixed = request.AnyFixedPitch || ui::IsFixedPitchFace(request.Face);
-        match.Advances.assign(ui::kPitchProbe.size(), 8.0);
-        if (!fixed) match.Advances.front() = 4.0;  // the space is narrower
-        match.CoversCharset = true;
-        return match;
+        return m_fonts.Match(request);
     }
     std::u16string FaceOf(const ui::TControl& control) override {
         return ui::null::Native(control).Font.Name;
     }
 
+    std::optional<std::string> CheckedElsewhere(std::string_view behaviour,
+                                                std::string_view row) override {
+        if (behaviour == "Keys" && row == "Space presses the button") {
+            // ui::null::SendKey clicks a button on Space only because the core leaves Space to
+            // the platform's button: a pass would show the stand-in, not a platform.
+            return "no native button here: the core's rule, Space left to the button, is "
+                   "KeyMap's row \"Space is the button's own\" (unit/InputTest.cpp)";
+        }
+        return std::nullopt;
+    }
+
 private:
+    FakeFonts m_fonts;
     ui::TForm* m_form = nullptr;
     std::size_t m_boxesRead = 0;
 };

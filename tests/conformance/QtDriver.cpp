@@ -156,9 +156,9 @@ public:
         Settle();
     }
 
-    std::optional<std::string> KnownFailure(std::string_view behaviour,
-                                            std::string_view row) override {
-        if (behaviour == "FirstShow" && row == kFramedLaterRow) {
+    std::optional<std::string> CannotRun(std::string_view behaviour,
+                                         std::string_view row) override {
+        if (behaviour == "FramedLater" && row == kFramedLaterRow) {
             return "the offscreen platform frames no window after showing it (checked under "
                    "openbox instead)";
         }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "Driver.h"
-#include "MemoLines.h"
 #include "ui/WebBackend.h"
 
 // clang-format off
@@ -60,13 +59,20 @@ EM_JS(void, fpt_move_by, (const void* cookie, int dx, int dy), {
 });
 EM_JS(void, fpt_hide, (const void* cookie), { UiWebView.automation.hide(cookie); });
 EM_JS(void, fpt_settle, (), { UiWebView.automation.checkSizes(); });
-// The text view's text: its length first, then the units into `buffer`.
+// The text view's lines, as the view holds them, CR LF between them: the length first, then the
+// units into `buffer`.
 EM_JS(int, fpt_text_length, (const void* cookie), {
-    return UiWebView.automation.objectOf(cookie).view.state.doc.length;
+    const doc = UiWebView.automation.objectOf(cookie).view.state.doc;
+    return doc.length + doc.lines - 1;
 });
 EM_JS(void, fpt_text, (const void* cookie, char16_t* buffer), {
-    const s = UiWebView.automation.objectOf(cookie).view.state.doc.toString();
-    for (let i = 0; i < s.length; ++i) HEAPU16[(buffer >> 1) + i] = s.charCodeAt(i);
+    const doc = UiWebView.automation.objectOf(cookie).view.state.doc;
+    let at = buffer >> 1;
+    for (let n = 1; n <= doc.lines; ++n) {
+        if (n > 1) { HEAPU16[at++] = 13; HEAPU16[at++] = 10; }
+        const s = doc.line(n).text;
+        for (let i = 0; i < s.length; ++i) HEAPU16[at++] = s.charCodeAt(i);
+    }
 });
 EM_JS(int, fpt_caret_at_end, (const void* cookie), {
     const state = UiWebView.automation.objectOf(cookie).view.state;
@@ -155,7 +161,7 @@ public:
     void MoveBy(ui::TForm& form, int dx, int dy) override { fpt_move_by(&form, dx, dy); }
     void Hide(ui::TForm& form) override { fpt_hide(&form); }
     // The page draws the window's frame itself and knows it before showing: nothing frames it
-    // later (the row that needs it is a known failure).
+    // later (the row that needs it cannot run here).
     void FrameAfterShowing(ui::TForm& /*form*/, ui::TSize /*frame*/) override {}
 
     ui::TControl* Focused(ui::TForm& form) override {
@@ -166,10 +172,8 @@ public:
         return nullptr;
     }
     std::u16string Text(const ui::TMemo& memo) override {
-        std::u16string native(static_cast<std::size_t>(fpt_text_length(&memo)), u'\0');
-        fpt_text(&memo, native.data());
-        std::u16string text;
-        ui::AppendPresented(text, native, ui::LineBreakStorage::Lf);
+        std::u16string text(static_cast<std::size_t>(fpt_text_length(&memo)), u'\0');
+        fpt_text(&memo, text.data());
         return text;
     }
     bool CaretAtEnd(const ui::TMemo& memo) override { return fpt_caret_at_end(&memo) != 0; }
@@ -206,9 +210,9 @@ public:
         return face;
     }
 
-    std::optional<std::string> KnownFailure(std::string_view behaviour,
-                                            std::string_view row) override {
-        if (behaviour == "FirstShow" && row == kFramedLaterRow) {
+    std::optional<std::string> CannotRun(std::string_view behaviour,
+                                         std::string_view row) override {
+        if (behaviour == "FramedLater" && row == kFramedLaterRow) {
             return "a page draws its window's frame itself, known before the window is shown: "
                    "no window manager frames it later";
         }

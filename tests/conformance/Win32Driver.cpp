@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -135,6 +137,15 @@ public:
         PressKey(VirtualKey(key), held);
     }
     void Type(std::u16string_view text) override { SendAndHandle(win32_input::Typed(text)); }
+    void TypeLines(const std::vector<std::u16string>& lines) override {
+        // One batch: a step's wait for its input to be handled is most of its time.
+        std::vector<INPUT> inputs;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) std::ranges::move(win32_input::Chord(VK_RETURN, {}), back_inserter(inputs));
+            std::ranges::move(win32_input::Typed(lines[i]), back_inserter(inputs));
+        }
+        SendAndHandle(std::move(inputs));
+    }
     void Undo() override { PressKey('Z', {VK_CONTROL}); }
     void Click(ui::TButton& button) override {
         RECT rect{};
@@ -239,17 +250,23 @@ public:
         return FromW(face.data());
     }
 
-    std::optional<std::string> KnownFailure(std::string_view behaviour,
-                                            std::string_view row) override {
-        if (behaviour == "FirstShow" && row == kFramedLaterRow) {
+    std::optional<std::string> CannotRun(std::string_view behaviour,
+                                         std::string_view row) override {
+        if (behaviour == "FramedLater" && row == kFramedLaterRow) {
             return "a Win32 window has its frame from creation; no window manager frames it "
                    "later, so the frame cannot grow after showing";
         }
+        return std::nullopt;
+    }
+    std::optional<fp::KnownFailure> KnownFailure(std::string_view behaviour,
+                                                 std::string_view row) override {
         if (behaviour == "Append" &&
             row == "appended rows are no undo step; the user's typing still undoes") {
-            return "the edit control keeps one undo step and empties it when text is put in "
-                   "without one (EM_REPLACESEL, FALSE): after appended rows nothing is left to "
-                   "undo";
+            return fp::KnownFailure{
+                "the typing stayed",
+                "the edit control keeps one undo step and empties it when text is put in "
+                "without one (EM_REPLACESEL, FALSE): after appended rows nothing is left to "
+                "undo"};
         }
         return std::nullopt;
     }

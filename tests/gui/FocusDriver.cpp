@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../common/Win32Input.h"
 #include "Input.h"
 #include "Program.h"
 #include "WideText.h"
@@ -25,119 +26,44 @@ namespace {
 
 std::wstring g_exe;
 
-/// Waits for `condition`, handling this thread's own window's messages meanwhile.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        if (condition()) return true;
-        if (GetTickCount64() >= end) return false;
-        Sleep(10);
+using gui::Program;
+using gui::WaitUntil;
+
+// What the program's thread shows, as another process sees it.
+HWND FocusOf(const Program& p) {
+    return gui::FocusOf(p.ThreadId());
+}
+/// In a move or menu loop (a caption click starts one): keys typed then go to the loop.
+bool InModalLoop(const Program& p) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(p.ThreadId(), &info) &&
+           (info.flags & (GUI_INMOVESIZE | GUI_INMENUMODE)) != 0;
+}
+std::string FocusName(const Program& p) {
+    const HWND focus = FocusOf(p);
+    return focus == p.Memo()     ? "the text box"
+           : focus == p.Button() ? "the button"
+           : focus == p.Window() ? "the window itself"
+                                 : "no control of the window";
+}
+/// Returns once the program has handled what was sent or posted to it before.
+void Sync(const Program& p) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(p.Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+}
+bool Active(const Program& p) {
+    return GetForegroundWindow() == p.Window() && IsIconic(p.Window()) == 0 &&
+           IsWindowVisible(p.Window()) != 0;
+}
+/// Activates the window from here, again while the system has not made it the foreground
+/// window yet (under Wine a window of this process may still take the X focus back).
+void Activate(const Program& p) {
+    for (int attempt = 0; attempt < 10 && !Active(p); ++attempt) {
+        SetForegroundWindow(p.Window());
+        WaitUntil([&] { return Active(p); }, 500);
     }
 }
-
-void SendInputs(std::vector<INPUT> inputs) {
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-/// One run of the program, closed when this goes.
-class Program {
-public:
-    explicit Program(const std::wstring& exe) {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;  // holds none of the driver's output open
-        std::wstring commandLine = L"\"" + exe + L"\"";
-        PROCESS_INFORMATION info{};
-        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            nullptr, &startup, &info))
-            return;
-        m_process = info.hProcess;
-        CloseHandle(info.hThread);
-        WaitForInputIdle(m_process, 15000);
-        WaitUntil([&] { return (m_window = FindWindowOf(info.dwProcessId)) != nullptr; }, 10000);
-        if (m_window == nullptr) return;
-        m_thread = GetWindowThreadProcessId(m_window, nullptr);
-        for (HWND child = GetWindow(m_window, GW_CHILD); child != nullptr;
-             child = GetWindow(child, GW_HWNDNEXT)) {
-            if (CompareStringOrdinal(gui::ClassName(child).c_str(), -1, L"Edit", -1, TRUE) ==
-                CSTR_EQUAL)
-                m_memo = child;
-            if (CompareStringOrdinal(gui::ClassName(child).c_str(), -1, L"Button", -1, TRUE) ==
-                CSTR_EQUAL)
-                m_button = child;
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-    ~Program() {
-        if (m_process == nullptr) return;
-        if (m_window != nullptr) PostMessageW(m_window, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(m_process, 5000) != WAIT_OBJECT_0) TerminateProcess(m_process, 1);
-        CloseHandle(m_process);
-    }
-
-    bool Ready() const { return m_window != nullptr && m_memo != nullptr && m_button != nullptr; }
-    HWND Window() const { return m_window; }
-    HWND Memo() const { return m_memo; }
-
-    HWND Focus() const {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        return GetGUIThreadInfo(m_thread, &info) ? info.hwndFocus : nullptr;
-    }
-    /// In a move or menu loop (a caption click starts one): keys typed then go to the loop.
-    bool InModalLoop() const {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        return GetGUIThreadInfo(m_thread, &info) &&
-               (info.flags & (GUI_INMOVESIZE | GUI_INMENUMODE)) != 0;
-    }
-    std::string FocusName() const {
-        const HWND focus = Focus();
-        return focus == m_memo     ? "the text box"
-               : focus == m_button ? "the button"
-               : focus == m_window ? "the window itself"
-                                   : "no control of the window";
-    }
-    /// Returns once the program has handled what was sent or posted to it before.
-    void Sync() const {
-        DWORD_PTR result = 0;
-        SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
-    }
-    bool Active() const {
-        return GetForegroundWindow() == m_window && IsIconic(m_window) == 0 &&
-               IsWindowVisible(m_window) != 0;
-    }
-    /// Activates the window from here, again while the system has not made it the foreground
-    /// window yet (under Wine a window of this process may still take the X focus back).
-    void Activate() const {
-        for (int attempt = 0; attempt < 10 && !Active(); ++attempt) {
-            SetForegroundWindow(m_window);
-            WaitUntil([&] { return Active(); }, 500);
-        }
-    }
-
-private:
-    static HWND FindWindowOf(DWORD processId) {
-        for (HWND window = GetTopWindow(nullptr); window != nullptr;
-             window = GetWindow(window, GW_HWNDNEXT)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == processId && IsWindowVisible(window) &&
-                GetWindow(window, GW_OWNER) == nullptr)
-                return window;
-        }
-        return nullptr;
-    }
-
-    HANDLE m_process = nullptr;
-    DWORD m_thread = 0;
-    HWND m_window = nullptr;
-    HWND m_memo = nullptr;
-    HWND m_button = nullptr;
-};
 
 /// A plain window of the driver's own, to take the foreground from the program.
 class OtherWindow {
@@ -175,12 +101,7 @@ private:
 
 void ClickAt(int x, int y) {
     SetCursorPos(x, y);
-    INPUT down{};
-    down.type = INPUT_MOUSE;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    INPUT up = down;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInputs({down, up});
+    win32_input::Send(win32_input::LeftClick());
 }
 
 void PostAndWait(const Program& program, UINT command, const std::function<bool()>& done) {
@@ -211,7 +132,7 @@ bool Settled(const Program& program, DWORD timeoutMs) {
     return WaitUntil(
         [&] {
             const bool settled =
-                program.Active() && program.Focus() != nullptr && !program.InModalLoop();
+                Active(program) && FocusOf(program) != nullptr && !InModalLoop(program);
             if (!settled) settledSince = 0;
             if (settled && settledSince == 0) settledSince = GetTickCount64();
             return settled && GetTickCount64() - settledSince >= 300;
@@ -222,13 +143,12 @@ bool Settled(const Program& program, DWORD timeoutMs) {
 /// Tab into the text box, type, leave the window and come back by `route`, type on.
 void CheckRoute(const Route& route) {
     Program program(g_exe);
-    ASSERT_TRUE(program.Ready()) << "the program shows no window with a button and a text box";
     const OtherWindow other;
-    program.Activate();
-    ASSERT_TRUE(program.Active()) << "the window could not be brought to the front";
+    Activate(program);
+    ASSERT_TRUE(Active(program)) << "the window could not be brought to the front";
     gui::PressKey(VK_TAB);
-    ASSERT_TRUE(WaitUntil([&] { return program.Focus() == program.Memo(); }))
-        << "Tab should move the focus to the text box, it is on " << program.FocusName();
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(program) == program.Memo(); }))
+        << "Tab should move the focus to the text box, it is on " << FocusName(program);
     gui::PressKey(VK_END, {VK_CONTROL});
     gui::TypeText(L"my notes");
     const std::wstring typed = L"Memo1\r\nmy notes";
@@ -239,14 +159,14 @@ void CheckRoute(const Route& route) {
     bool settled = Settled(program, 5000);
     for (int again = 0; !settled && route.returnAgain && again < 4; ++again) {
         std::printf("not settled in front yet (%s), the same way back once more\n",
-                    program.FocusName().c_str());
+                    FocusName(program).c_str());
         std::fflush(stdout);
         route.returnAgain(program);
         settled = Settled(program, 5000);
     }
     ASSERT_TRUE(settled) << "the window did not come back to the front with a focused control";
-    program.Sync();
-    const std::string focusOnReturn = program.FocusName();
+    Sync(program);
+    const std::string focusOnReturn = FocusName(program);
     // Space as a key: on the button it would press it, and a press would replace the text.
     gui::PressKey(VK_SPACE);
     gui::TypeText(L"more");
@@ -279,9 +199,9 @@ TEST(FocusKept, ShowWindowMinimiseRestore) {
 TEST(FocusKept, AnotherWindowInFrontThenActivated) {
     CheckRoute({[](const Program& p, const OtherWindow& other) {
                     other.ToFront();
-                    p.Activate();
+                    Activate(p);
                 },
-                [](const Program& p) { p.Activate(); }});
+                [](const Program& p) { Activate(p); }});
 }
 
 TEST(FocusKept, AnotherWindowInFrontThenCaptionClick) {
@@ -297,9 +217,9 @@ TEST(FocusKept, HiddenThenShown) {
                     ShowWindow(p.Window(), SW_HIDE);
                     WaitUntil([&] { return IsWindowVisible(p.Window()) == 0; });
                     ShowWindow(p.Window(), SW_SHOW);
-                    p.Activate();
+                    Activate(p);
                 },
-                [](const Program& p) { p.Activate(); }});
+                [](const Program& p) { Activate(p); }});
 }
 
 std::wstring WindowsPath(std::wstring path) {

@@ -1,6 +1,6 @@
 // InputCases.cpp: the started program under the real mouse and keyboard: a click and a key on
-// the button, typing in the text box, Tab between the two. What each key means is the
-// conformance table's (tests/conformance), run in process on every backend.
+// the button, typing in the text box. What each key means is the conformance table's
+// (tests/conformance), run in process on every backend.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,26 +50,6 @@ TEST(Input, TextTypedBelowTheTableStays) {
     ASSERT_TRUE(MemoBecomes(program, typed)) << "the typed text did not arrive";
     program.ClickByMessage();
     EXPECT_TEXT_EQ(program.MemoText(), typed + RowLines());
-}
-
-/// In the text box Enter starts a new line and Tab leaves it for the button.
-TEST(Input, EnterInTheTextBoxBreaksTheLineAndTabLeavesIt) {
-    Program program(Options().Program);
-    ASSERT_NO_FATAL_FAILURE(TabIntoMemoEnd(program));
-    TypeText(L"x");
-    PressKey(VK_RETURN);
-    TypeText(L"y");
-    EXPECT_TRUE(MemoBecomes(program, kStartText + L"x\r\ny")) << "Enter in the text box";
-    EXPECT_TRUE(program.Running()) << "Enter in the text box should not close the window";
-
-    PressKey(VK_TAB);
-    EXPECT_TRUE(WaitUntil([&] { return FocusOf(program.ThreadId()) == program.Button(); }))
-        << "Tab in the text box should move the focus to the button, it is on "
-        << Describe(FocusOf(program.ThreadId()));
-    EXPECT_TEXT_EQ(program.MemoText(), kStartText + L"x\r\ny") << "Tab should not go into the text";
-    // Back on the button, Enter presses it; "x" and "y" hold no separator, so a new table.
-    PressKey(VK_RETURN);
-    EXPECT_TRUE(MemoBecomes(program, FirstPress())) << "Enter after tabbing back to the button";
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
     for (;;) {
+        // A driver's own windows (one to take the foreground) go on handling their messages.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
         if (condition()) return true;
         if (GetTickCount64() >= end) return false;
         Sleep(10);

@@ -18,7 +18,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Polls `condition` every 10 ms until it holds (true) or `timeoutMs` has passed (false).
+/// Polls `condition` every 10 ms until it holds (true) or `timeoutMs` has passed (false),
+/// handling the messages of this thread's own windows meanwhile.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
 
 // Windows of another process. Messages are sent with a 5 s limit; a window that does not answer

@@ -1,5 +1,5 @@
-// TextBoxCases.cpp: the text box's text as the user may leave it: tables edited from outside
-// before a press, a line wider than the box.
+// TextBoxCases.cpp: the text box's text as the user may leave it: a line wider than the box. (A
+// table edited before a press is the conformance tables' EditedTable.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,41 +10,6 @@
 
 namespace gui {
 namespace {
-
-/// Texts set from outside before one press, and what the press leaves.
-TEST(TextBox, EditedTextDecidesWhetherTheTableGoesOn) {
-    const std::wstring table = FirstPress();
-    const std::wstring shortSeparator(34, L'-');
-    struct Row {
-        const char* name;
-        std::wstring before;
-        std::wstring after;
-    };
-    const Row rows[] = {
-        {"separator removed", Lines({kHeading, kRows[0], kRows[1]}), table},
-        {"separator one dash short", Lines({kHeading, shortSeparator, kRows[0]}), table},
-        {"separator with a space added", Lines({kHeading, kSeparator + L" ", kRows[0]}), table},
-        {"text box emptied", L"", table},
-        {"own line of 35 dashes", Lines({L"notes", kSeparator}),
-         Lines({L"notes", kSeparator}) + RowLines()},
-        {"separator as the first line", Lines({kSeparator, L"x"}),
-         Lines({kSeparator, L"x"}) + RowLines()},
-        {"separator further down", Lines({L"a", L"b", L"c", kSeparator, L"d"}),
-         Lines({L"a", L"b", L"c", kSeparator, L"d"}) + RowLines()},
-        {"one of two separators altered", Lines({kSeparator + L"-", L"x", kSeparator}),
-         Lines({kSeparator + L"-", L"x", kSeparator}) + RowLines()},
-        {"text without a final line break", table + L"note",
-         table + L"note\r\n" + kRows[0] + L"\r\n" + kRows[1] + L"\r\n" + kRows[2] + L"\r\n" +
-             kRows[3]},
-    };
-    Program program(Options().Program);
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        SetWindowTextFromOutside(program.Memo(), row.before);
-        program.ClickByMessage();
-        EXPECT_TEXT_EQ(program.MemoText(), row.after);
-    }
-}
 
 /// A line wider than the text box stays one line and can be scrolled to sideways. (Wine answers
 /// no GetScrollInfo for another process's window, so the range shows through scrolling.)

@@ -21,14 +21,10 @@ pyatspi = None  # imported once the session's buses are known (Session)
 # What the program writes. Qt's text, as AT-SPI reads it, breaks lines with "\n".
 
 START_TEXT = "Memo1\n"
-HEADING = "format text    12345678901234567890"
-SEPARATOR = "-" * 35
-ROWS = (
-    "%d             12345               ",
-    "%d%d           1234512345          ",
-    "%d%d%d         123451234512345     ",
-    "%d %d  %d      12345 12345  12345  ",
-)
+# A first press's lines, as every language's tests read them.
+HEADING, SEPARATOR, *ROWS = (Path(__file__).parent.parent / "common/expected-table.txt") \
+    .read_text(encoding="utf-8").splitlines()
+ROWS = tuple(ROWS)
 
 
 def lines(*items):

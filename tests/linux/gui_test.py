@@ -86,23 +86,15 @@ def tab_marker(p):
             "Tab from the button should move the focus to the text box")
 
 
-# Ways to press the button; each row ends with exactly one press. A key that should do nothing
-# is followed by Space, whose press shows it has been handled; Tab then proves every key before
-# it was handled, so a second press cannot come late.
+# Ways to press the button from outside; each row ends with exactly one press. What each key
+# does is the conformance tables' Keys (in process, on Qt's offscreen platform): here a real key
+# through the X server reaches the started program, and the keypad's Enter, which only a real
+# keyboard has.
 PRESS_ROWS = (
     pytest.param(lambda p: p.press_action(), False, id="Press action"),
     pytest.param(lambda p: p.x.click(*p.centre(p.button)), True, id="mouse click"),
     pytest.param(lambda p: p.x.key("space"), True, id="Space"),
-    pytest.param(lambda p: p.x.key("Return"), True, id="Enter"),
     pytest.param(lambda p: p.x.key("KP_Enter"), True, id="keypad Enter"),
-    pytest.param(lambda p: [p.x.key("Escape"), p.x.key("space")], True,
-                 id="Escape does nothing"),
-    pytest.param(lambda p: [p.x.key("shift+Return"), p.x.key("space")], True,
-                 id="Shift+Enter does nothing"),
-    pytest.param(lambda p: [p.x.key("ctrl+Return"), p.x.key("space")], True,
-                 id="Ctrl+Enter does nothing"),
-    pytest.param(lambda p: [p.x.key("alt+Return"), p.x.key("space")], True,
-                 id="Alt+Enter does nothing"),
 )
 
 
@@ -125,45 +117,6 @@ def test_second_press(start):
     p.wait_text(FIRST_PRESS, "after one press (six lines)")
     p.press_action()
     p.wait_text(FIRST_PRESS + ROW_LINES, "after two presses (ten lines)")
-
-
-# Texts set from outside before one press, and what the press leaves.
-EDITED_ROWS = (
-    pytest.param(lines(HEADING, ROWS[0], ROWS[1]), FIRST_PRESS, id="separator removed"),
-    pytest.param(lines(HEADING, "-" * 34, ROWS[0]), FIRST_PRESS, id="separator one dash short"),
-    pytest.param(lines(HEADING, SEPARATOR + " ", ROWS[0]), FIRST_PRESS,
-                 id="separator with a space added"),
-    pytest.param("", FIRST_PRESS, id="text box emptied"),
-    pytest.param(lines("notes", SEPARATOR), lines("notes", SEPARATOR) + ROW_LINES,
-                 id="own line of 35 dashes"),
-    pytest.param(lines(SEPARATOR, "x"), lines(SEPARATOR, "x") + ROW_LINES,
-                 id="separator as the first line"),
-    pytest.param(lines("a", "b", "c", SEPARATOR, "d"),
-                 lines("a", "b", "c", SEPARATOR, "d") + ROW_LINES, id="separator further down"),
-    pytest.param(lines(SEPARATOR + "-", "x", SEPARATOR),
-                 lines(SEPARATOR + "-", "x", SEPARATOR) + ROW_LINES,
-                 id="one of two separators altered"),
-    pytest.param(FIRST_PRESS + "note", FIRST_PRESS + "note\n" + "\n".join(ROWS),
-                 id="text without a final line break"),
-    pytest.param(lines("Notes", SEPARATOR, "NOTES"), lines("Notes", SEPARATOR, "NOTES") + ROW_LINES,
-                 id="separator in upper and lower case letters"),
-)
-
-
-@pytest.mark.parametrize("before, after", EDITED_ROWS)
-def test_edited_table(shared, before, after):
-    """The text set and read over AT-SPI; pressed by Space on X (quicker than the animated
-    action), by the accessible action on Wayland."""
-    p = shared
-    p.set_text(before)
-    require(wait_until(lambda: p.text() == before), "the text was not set")
-    if p.x is not None:
-        if "active" not in states(p.window):
-            p.activate()
-        p.x.key("space")
-    else:
-        p.press_action()
-    p.wait_text(after, "after one press")
 
 
 # A line separator (U+2028) put behind the separator line from outside, after a first press: the
@@ -220,31 +173,6 @@ def test_typed(x, start, press_first, keys, after):
     require(wait_until(lambda: p.focused(p.button)), "Tab should move the focus back to the button")
     x.key("space")
     p.wait_text(after, "after the press")
-
-
-@pytest.mark.parametrize("into, out", [pytest.param("Tab", "Tab", id="Tab in, Tab out"),
-                                       pytest.param("shift+Tab", "shift+Tab",
-                                                    id="shift+Tab in, shift+Tab out")])
-def test_memo_keys(x, start, into, out):
-    """In the text box Enter starts a new line, Tab and Shift+Tab leave it (never a tab)."""
-    p = start()
-    p.activate()
-    x.key(into)
-    require(wait_until(lambda: p.focused(p.memo)),
-            "the focus should move from the button to the text box")
-    x.key("ctrl+End")
-    x.type("x")
-    x.key("Return")
-    x.type("y")
-    typed = START_TEXT + "x\ny"
-    p.wait_text(typed, "Enter in the text box")
-    x.key(out)
-    assert wait_until(lambda: p.focused(p.button)), \
-        "the focus should move from the text box to the button"
-    assert_text(p.text(), typed, "leaving the text box should not change it")
-    # Back on the button, Enter presses it; "x" and "y" hold no separator: a new table.
-    x.key("Return")
-    p.wait_text(FIRST_PRESS, "Enter back on the button")
 
 
 # ---------------------------------------------------------------------------------------------

@@ -4,11 +4,10 @@
 # desktop entry and AppStream metainfo (by their validators), the icons, the copyright and
 # changelog, and Debian's policy as lintian knows it.
 #   package_test.py <work-dir> Build <build-dir>     makes the package and unpacks it (set-up)
-#   package_test.py <work-dir> <case> [--program] [file]
-#                                                    one check; --program: the package must hold
-#                                                    the program itself; file: what the case
-#                                                    compares with (app.ico, LICENSE)
-# Each failed check prints a line starting with FAIL; the exit code is 1 if any did.
+# The checks are pytest's tests, e.g. `pytest package_test.py::test_contents`, with the
+# environment CTest sets: FP_PACKAGE_DIR the work folder, FP_PACKAGE_PROGRAM "1" where the
+# package must hold the program itself, FP_ARGUMENT the file a test compares with (app.ico,
+# LICENSE). A test reports every failed check of its own at once.
 import gzip
 import os
 import re
@@ -18,18 +17,32 @@ import sys
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
+import pytest
+
 from icons import ico_images, png_pixels
 
 APP_ID = "io.github.formatprobe.FormatProbe"
 ICON_SIZES = (16, 24, 32, 48, 256)
 
-failures = 0
 
 
-def fail(message):
-    global failures
-    failures += 1
-    print("FAIL: " + message, flush=True)
+@pytest.fixture(scope="module")
+def work():
+    return Path(os.environ["FP_PACKAGE_DIR"])
+
+
+@pytest.fixture(scope="module")
+def program():
+    return os.environ.get("FP_PACKAGE_PROGRAM") == "1"
+
+
+@pytest.fixture
+def fail():
+    """Collects the test's failed checks; the test fails with all of them at its end."""
+    problems = []
+    yield problems.append
+    if problems:
+        pytest.fail("\n".join(problems), pytrace=False)
 
 
 def run(*command):
@@ -41,8 +54,8 @@ def run(*command):
 def package(work):
     debs = sorted(work.glob("*.deb"))
     if len(debs) != 1:
-        sys.exit("FAIL: expected one package in %s, found %s (did the Build step run?)"
-                 % (work, [d.name for d in debs]))
+        pytest.fail("expected one package in %s, found %s (did the Build step run?)"
+                    % (work, [d.name for d in debs]))
     return debs[0]
 
 
@@ -60,11 +73,10 @@ def build(work, build_dir):
                     "-B", str(work))
     print(out)
     if code != 0:
-        fail("cpack failed with exit code %d" % code)
-        return
+        sys.exit("FAIL: cpack failed with exit code %d" % code)
     code, out = run("dpkg-deb", "-x", str(package(work)), str(work / "root"))
     if code != 0:
-        fail("dpkg-deb -x failed: " + out)
+        sys.exit("FAIL: dpkg-deb -x failed: " + out)
 
 
 def expected_files(program):
@@ -78,7 +90,7 @@ def expected_files(program):
     return files
 
 
-def case_contents(work, program, _):
+def test_contents(work, program, fail):
     """Exactly the program, the desktop entry, five icons, the metainfo, the copyright, the
     changelog and the manual page; nothing else."""
     code, out = run("dpkg-deb", "--contents", str(package(work)))
@@ -99,7 +111,7 @@ def names_in(relation):
     return [d.strip().split()[0] for d in relation.replace("|", ",").split(",") if d.strip()]
 
 
-def case_depends(work, _program, _):
+def test_depends(work, fail):
     """dpkg-shlibdeps found the Qt Widgets library among the dependencies; Qt's Wayland platform
     is recommended; the section is one of a program a user runs."""
     depends = field(work, "Depends")
@@ -116,7 +128,7 @@ def case_depends(work, _program, _):
         fail("Section %r is not one of a desktop program (utils, x11)" % field(work, "Section"))
 
 
-def case_desktop_entry(work, program, _):
+def test_desktop_entry(work, program, fail):
     entry = work / ("root/usr/share/applications/%s.desktop" % APP_ID)
     code, out = run("desktop-file-validate", str(entry))
     if code != 0 or out:
@@ -129,7 +141,7 @@ def case_desktop_entry(work, program, _):
         fail("Icon=%s names no icon the package installs" % values.get("Icon"))
 
 
-def case_metainfo(work, _program, _):
+def test_metainfo(work, fail):
     metainfo = work / ("root/usr/share/metainfo/%s.metainfo.xml" % APP_ID)
     for command in (("appstreamcli", "validate", "--no-net", "--explain", str(metainfo)),
                     ("appstreamcli", "validate-tree", "--no-net", "--explain",
@@ -144,9 +156,9 @@ def case_metainfo(work, _program, _):
              % (newest, field(work, "Version")))
 
 
-def case_icons(work, _program, ico):
+def test_icons(work, argument, fail):
     """The theme's icons are the window icon's images (app.ico), pixel for pixel."""
-    own = ico_images(ico)
+    own = ico_images(argument)
     for size in ICON_SIZES:
         path = work / ("root/usr/share/icons/hicolor/%dx%d/apps/formatprobe.png" % (size, size))
         width, height, pixels = png_pixels(path.read_bytes())
@@ -176,7 +188,7 @@ def deb822(text):
     return paragraphs
 
 
-def case_documents(work, _program, license_file):
+def test_documents(work, argument, fail):
     """The copyright file is machine-readable (DEP-5): every file MIT, by the FormatProbe
     developers, with the text of LICENSE; the changelog's newest entry is the package's
     version."""
@@ -191,7 +203,7 @@ def case_documents(work, _program, license_file):
         fail("the copyright file should have one paragraph Files: * under MIT by the FormatProbe "
              "developers: %r" % files)
     licenses = [p["License"] for p in paragraphs if "License" in p and "Files" not in p]
-    own = Path(license_file).read_text()
+    own = Path(argument).read_text()
     own = own[own.index("Permission is hereby granted"):].strip()
     if len(licenses) != 1 or licenses[0].split("\n", 1)[0] != "MIT" or \
             licenses[0].split("\n", 1)[-1].replace("\n.\n", "\n\n") != own:
@@ -209,7 +221,7 @@ def case_documents(work, _program, license_file):
              % (version, field(work, "Version")))
 
 
-def case_lintian(work, _program, _):
+def test_lintian(work, fail):
     """lintian finds nothing: no error, no warning, no information (the hardening of the
     program's binary is among the last)."""
     code, out = run("lintian", "--no-cfg", "--display-info", str(package(work)))
@@ -220,30 +232,13 @@ def case_lintian(work, _program, _):
         fail("lintian failed with exit code %d:\n%s" % (code, out))
 
 
-CASES = {
-    "Contents": case_contents,
-    "Depends": case_depends,
-    "DesktopEntry": case_desktop_entry,
-    "Metainfo": case_metainfo,
-    "Icons": case_icons,
-    "Documents": case_documents,
-    "Lintian": case_lintian,
-}
-
-
 def main():
     args = sys.argv[1:]
-    if len(args) == 3 and args[1] == "Build":
-        build(Path(args[0]), args[2])
-    elif len(args) >= 2 and args[1] in CASES:
-        program = "--program" in args[2:]
-        rest = [a for a in args[2:] if a != "--program"]
-        CASES[args[1]](Path(args[0]), program, rest[0] if rest else None)
-    else:
-        print("usage: package_test.py <work-dir> Build <build-dir> | <work-dir> <case> "
-              "[--program] [file]\ncases: " + " ".join(CASES), file=sys.stderr)
+    if len(args) != 3 or args[1] != "Build":
+        print("usage: package_test.py <work-dir> Build <build-dir>", file=sys.stderr)
         return 2
-    return 1 if failures else 0
+    build(Path(args[0]), args[2])
+    return 0
 
 
 if __name__ == "__main__":

@@ -2,30 +2,20 @@
 # wm_test.py: the Linux program's window under a real window manager (openbox, in a session of
 # session.sh started with "openbox"): the frame the manager adds once it maps the window is
 # centred on the screen, and the client area keeps the size the layout asked for.
-#   wm_test.py <session-dir> <case> <program>
-# Every failed check prints a line starting with FAIL; the exit code is 1 if any did. Debian's
-# python3-xlib, hence /usr/bin/python3.
+# pytest; CTest names the session and the program in FP_SESSION_DIR and FP_PROGRAM (as for
+# gui_test.py). Debian's python3-xlib, hence /usr/bin/python3.
 import math
 import os
 import subprocess
-import sys
 import time
 from pathlib import Path
 
+import pytest
 from Xlib import X, display
 
 # The design's client area in device-independent pixels (see gui_test.py): DejaVu Sans, which
 # the project's fontconfig file gives for the window's face, measures "0" 13 pixels high.
 CLIENT = (314, 168)
-
-failures = 0
-
-
-def fail(message):
-    global failures
-    failures += 1
-    print("FAIL: " + message, flush=True)
-
 
 def wait_until(condition, timeout=5.0):
     end = time.monotonic() + timeout
@@ -74,52 +64,60 @@ def device(session, value):
     return math.floor(value * session.ratio + 0.5)
 
 
-def case_centred(session, program):
+@pytest.fixture(scope="module")
+def wm():
+    return Session(os.environ["FP_SESSION_DIR"])
+
+
+def test_centred(wm, program):
     """The outer window (frame included) centred on the screen, the client area as designed.
     The layer places in device-independent pixels: at a ratio of 1.5 a place lands on every
     1.5 device pixels, so the frame may lie one device pixel off the exact centre there."""
+    problems = []
     env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
-    env.update(DISPLAY=session.env["DISPLAY"], QT_QPA_PLATFORM="xcb")
+    env.update(DISPLAY=wm.env["DISPLAY"], QT_QPA_PLATFORM="xcb")
     process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL)
     try:
         window = None
 
         def managed():
             nonlocal window
-            window = session.managed_window_of(process.pid)
-            return window is not None and session.prop(window, "_NET_FRAME_EXTENTS")
+            window = wm.managed_window_of(process.pid)
+            return window is not None and wm.prop(window, "_NET_FRAME_EXTENTS")
 
         if not wait_until(managed, 10):
-            fail("openbox manages no window of %s within 10 s" % program)
-            return
-        extents = session.prop(window, "_NET_FRAME_EXTENTS")
+            pytest.fail("openbox manages no window of %s within 10 s" % program)
+        extents = wm.prop(window, "_NET_FRAME_EXTENTS")
         if sum(extents) == 0:
-            fail("openbox drew no frame (_NET_FRAME_EXTENTS %s): nothing to centre" % extents)
-        screen = session.display.screen()
-        client = (device(session, CLIENT[0]), device(session, CLIENT[1]))
+            problems.append("openbox drew no frame (_NET_FRAME_EXTENTS %s): nothing to centre"
+                            % extents)
+        screen = wm.display.screen()
+        client = (device(wm, CLIENT[0]), device(wm, CLIENT[1]))
         outer = (client[0] + extents[0] + extents[1], client[1] + extents[2] + extents[3])
         centre = ((screen.width_in_pixels - outer[0]) // 2,
                   (screen.height_in_pixels - outer[1]) // 2)
-        slack = 0 if session.ratio == int(session.ratio) else 1
+        slack = 0 if wm.ratio == int(wm.ratio) else 1
 
         def placed():
-            x, y, *_ = session.placement(window)
+            x, y, *_ = wm.placement(window)
             return abs(x - centre[0]) <= slack and abs(y - centre[1]) <= slack
 
         # The frame is known only once the window is mapped: the window moves into place then.
         wait_until(placed, 5)
-        x, y, width, height, client_width, client_height = session.placement(window)
+        x, y, width, height, client_width, client_height = wm.placement(window)
         if (client_width, client_height) != client:
-            fail("client area %dx%d device pixels, expected %dx%d (%dx%d at a ratio of %g)"
-                 % (client_width, client_height, *client, *CLIENT, session.ratio))
+            problems.append("client area %dx%d device pixels, expected %dx%d (%dx%d at a ratio "
+                            "of %g)" % (client_width, client_height, *client, *CLIENT, wm.ratio))
         if not placed():
-            fail("frame of %dx%d at %d,%d on a screen of %dx%d (frame extents %s), expected "
-                 "%d,%d (within %d)" % (width, height, x, y, screen.width_in_pixels,
-                                         screen.height_in_pixels, extents, *centre, slack))
+            problems.append("frame of %dx%d at %d,%d on a screen of %dx%d (frame extents %s), "
+                            "expected %d,%d (within %d)"
+                            % (width, height, x, y, screen.width_in_pixels,
+                               screen.height_in_pixels, extents, *centre, slack))
         # Placed once: it stays there.
         time.sleep(0.3)
-        if session.placement(window)[:2] != (x, y):
-            fail("the window moved again after it was centred: %s" % (session.placement(window),))
+        if wm.placement(window)[:2] != (x, y):
+            problems.append("the window moved again after it was centred: %s"
+                            % (wm.placement(window),))
     finally:
         process.terminate()
         try:
@@ -127,24 +125,4 @@ def case_centred(session, program):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
-
-
-CASES = {"Centred": case_centred}
-
-
-def main():
-    if len(sys.argv) != 4 or sys.argv[2] not in CASES:
-        print("usage: wm_test.py <session-dir> <case> <program>\ncases: " + " ".join(CASES),
-              file=sys.stderr)
-        return 2
-    session = Session(sys.argv[1])
-    started = time.monotonic()
-    CASES[sys.argv[2]](session, sys.argv[3])
-    print("%s at %s dpi: %s in %.2f s" % (sys.argv[2], session.env["DPI"],
-                                          "FAILED" if failures else "passed",
-                                          time.monotonic() - started), flush=True)
-    return 1 if failures else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+    assert not problems, "\n".join(problems)

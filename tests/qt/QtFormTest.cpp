@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "ExpectedTable.h"
 #include "MessageBoxReader.h"
 #include "QtFonts.h"
 #include "Unit1.h"
@@ -33,14 +34,6 @@
 Q_DECLARE_METATYPE(ui::TFont)
 
 namespace {
-
-const std::u16string kHeading = u"format text    12345678901234567890\r\n";
-const std::u16string kSeparator = u"-----------------------------------\r\n";
-const std::u16string kRows =
-    u"%d             12345               \r\n"
-    u"%d%d           1234512345          \r\n"
-    u"%d%d%d         123451234512345     \r\n"
-    u"%d %d  %d      12345 12345  12345  \r\n";
 
 QString ToQ(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -247,11 +240,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QPushButton& button = *qobject_cast<QPushButton*>(&ui::qt::WidgetOf(*form.Button1));
         QTest::mouseClick(&button, Qt::LeftButton);
-        QVERIFY(form.Memo1->Lines().Text() == kHeading + kSeparator + kRows);
+        QVERIFY(form.Memo1->Lines().Text() == expected_table::Presses(1));
         // The caret goes behind the table, and the whole table stays in view.
         QCOMPARE(EditOf(*form.Memo1).verticalScrollBar()->value(), 0);
         QTest::mouseClick(&button, Qt::LeftButton);
-        QVERIFY(form.Memo1->Lines().Text() == kHeading + kSeparator + kRows + kRows);
+        QVERIFY(form.Memo1->Lines().Text() == expected_table::Presses(2));
     }
 
     // A handler's exception is shown as the error box (title and "." by the rules) where the

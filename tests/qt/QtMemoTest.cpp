@@ -44,26 +44,8 @@ QString ToQ(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// `text` on one short line: breaks made visible, long texts cut.
-std::string Shown(std::u16string_view text) {
-    std::string shown;
-    for (const char c : ui::Utf16ToUtf8(text, ui::OnMalformed::Replace)) {
-        shown += c == '\r'   ? std::string("\\r")
-                 : c == '\n' ? std::string("\\n")
-                             : std::string(1, c);
-    }
-    return shown.size() > 70 ? shown.substr(0, 70) + "..." : shown;
-}
-
-template <class F>
-std::string ErrorOf(F&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using testdata::ErrorOf;
+using testdata::Shown;
 
 // Lines to compare one by one: each Get reads the text anew, so a long text gets its first
 // lines (a box may read those one by one), a spread in between and its end, besides the

@@ -26,24 +26,15 @@ struct KeyRow {
     KeyAction expect;
 };
 
+// The keys the core leaves to the platform's controls, whose answers differ between platforms
+// (every key whose outcome is the same everywhere is a row of the conformance Keys table).
 constexpr KeyRow kKeyMap[] = {
-    {"Enter presses", true, ui::Key::Enter, 0, KeyAction::Press},
-    {"Shift+Enter on a button", true, ui::Key::Enter, ui::kShift, KeyAction::Ignore},
-    {"Ctrl+Alt+Enter on a button", true, ui::Key::Enter, ui::kCtrl | ui::kAlt, KeyAction::Ignore},
     {"Space is the button's own", true, ui::Key::Space, 0, KeyAction::Native},
-    {"Escape", true, ui::Key::Escape, 0, KeyAction::Ignore},
-    {"Tab", true, ui::Key::Tab, 0, KeyAction::FocusNext},
-    {"Shift+Tab", false, ui::Key::Tab, ui::kShift, KeyAction::FocusPrevious},
     {"Ctrl+Tab is the platform's", false, ui::Key::Tab, ui::kCtrl, KeyAction::Native},
-    {"Enter in a text box", false, ui::Key::Enter, 0, KeyAction::LineBreak},
-    {"Shift+Enter in a text box", false, ui::Key::Enter, ui::kShift, KeyAction::LineBreak},
-    {"Ctrl+Enter in a text box", false, ui::Key::Enter, ui::kCtrl, KeyAction::LineBreak},
-    {"Alt+Enter in a text box", false, ui::Key::Enter, ui::kAlt, KeyAction::Ignore},
-    {"Escape in a text box", false, ui::Key::Escape, 0, KeyAction::Ignore},
     {"any other key", false, ui::Key::Other, ui::kCtrl, KeyAction::Native},
 };
 
-TEST(KeyMap, DecidesWhatEachKeyMeansWhereItIsPressed) {
+TEST(KeyMap, LeavesThePlatformsOwnKeysToIt) {
     ui::null::Reset();
     TForm1 form(*ui::Application);
     for (const KeyRow& row : kKeyMap) {

@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ExpectedFailure.h"
+#include "KnownFailure.h"
 #include "LineListCases.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -20,27 +21,15 @@
 
 namespace {
 
-std::string Shown(std::u16string_view text) {
-    std::string shown;
-    for (const char c : ui::Utf16ToUtf8(text, ui::OnMalformed::Replace)) {
-        shown += c == '\r'   ? std::string("\\r")
-                 : c == '\n' ? std::string("\\n")
-                             : std::string(1, c);
-    }
-    return shown.size() > 70 ? shown.substr(0, 70) + "..." : shown;
+/// True when this program runs under Wine rather than on Windows.
+bool RunningUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-template <class F>
-std::string ErrorOf(F&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
+using testdata::ErrorOf;
 using testdata::kNeedles;
+using testdata::Shown;
 using testdata::TextCase;
 
 // The shared table, made once for all tests of the program.
@@ -79,18 +68,16 @@ void CompareReads(const ui::TStrings& box, const ui::TextLines& list) {
             << "IndexOf('" << Shown(needle) << "')";
 }
 
-// The control's own view, line by line (EM_GETLINECOUNT, EM_GETLINE), against the list's. The
-// control counts the empty place after a final line break (and an empty text) as a line.
+// The control's own view, line by line (EM_GETLINECOUNT, EM_GETLINE), against the list's: one
+// check. The control counts the empty place after a final line break (and an empty text) as a
+// line.
 void CompareControlView(HWND edit, const ui::TextLines& list) {
     const std::u16string text = list.Text();
     const bool emptyLastLine = text.empty() || ui::EndsWithLineBreak(text);
-    const LRESULT controlCount = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
-    EXPECT_EQ(controlCount - (emptyLastLine ? 1 : 0), list.Count())
-        << "EM_GETLINECOUNT " << controlCount << (emptyLastLine ? " with" : " without")
-        << " an empty last line";
+    const LRESULT count = SendMessageW(edit, EM_GETLINECOUNT, 0, 0) - (emptyLastLine ? 1 : 0);
+    std::vector<std::string> control;
     std::vector<wchar_t> buffer;
-    for (int index = 0; index < list.Count() && index < controlCount; ++index) {
-        const std::u16string expected = list.Get(index);
+    for (int index = 0; index < count; ++index) {
         const auto first = SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(index), 0);
         const auto length = static_cast<std::size_t>(
             SendMessageW(edit, EM_LINELENGTH, static_cast<WPARAM>(first), 0));
@@ -98,11 +85,12 @@ void CompareControlView(HWND edit, const ui::TextLines& list) {
         buffer[0] = static_cast<wchar_t>(buffer.size());  // EM_GETLINE reads its room from here
         const auto copied = static_cast<std::size_t>(SendMessageW(
             edit, EM_GETLINE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer.data())));
-        const std::u16string line(reinterpret_cast<const char16_t*>(buffer.data()), copied);
-        // One mismatch says enough; the rest would repeat it.
-        ASSERT_TRUE(line == expected) << "EM_GETLINE(" << index << ") '" << Shown(line)
-                                      << "', list '" << Shown(expected) << "'";
+        control.push_back(
+            Shown(std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), copied)));
     }
+    std::vector<std::string> expected;
+    for (int index = 0; index < list.Count(); ++index) expected.push_back(Shown(list.Get(index)));
+    EXPECT_EQ(control, expected) << "the control's own lines";
 }
 
 BOOL CALLBACK FindEditChild(HWND child, LPARAM found) {
@@ -158,9 +146,7 @@ TEST_F(EditLines, TextSetAsAWholeReadsAsTheLineList) {
 // The control's own lines: as the list's for a text set through it (CR LF breaks only); for a
 // text typed with other breaks, as the list's where the control breaks at CR LF only.
 TEST_F(EditLines, ControlCountsAndReadsTheLinesAsTheLineList) {
-    const char* const kWineBreaks =
-        "Wine's control breaks lines at a lone LF and drops the CR of CR CR LF";
-    const bool underWine = fp::RunningUnderWine();
+    const bool underWine = RunningUnderWine();
     for (const TextCase& row : AllTexts()) {
         SCOPED_TRACE(row.name);
         m_box->SetText(row.text);
@@ -170,9 +156,13 @@ TEST_F(EditLines, ControlCountsAndReadsTheLinesAsTheLineList) {
         }
         SCOPED_TRACE("typed");
         TypeOverAll(m_edit, row.text);
-        fp::ExpectFailureIf(underWine && row.wineViewDiffers,
-                            std::string(row.name) + ": " + kWineBreaks,
-                            [&] { CompareControlView(m_edit, ui::TextLines(row.text)); });
+        std::optional<fp::KnownFailure> known;
+        if (underWine && row.wineViewDiffers) {
+            known = fp::KnownFailure{
+                "the control's own lines",
+                "Wine's control breaks lines at a lone LF and drops the CR of CR CR LF"};
+        }
+        fp::ExpectKnownFailure(known, [&] { CompareControlView(m_edit, ui::TextLines(row.text)); });
     }
 }
 

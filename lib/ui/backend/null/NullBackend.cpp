@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ui/backend/FontMatch.h"
 #include "ui/Layout.h"
 #include "ui/Resources.h"
 #include "ui/Strings.h"
@@ -45,11 +46,19 @@ struct Settings {
     int Beeps = 0;
     RunRecord Run;
     std::function<void(TForm&)> RunHook;
+    FontMatcher* Fonts = nullptr;
 };
 
 Settings& State() {
     static Settings settings;
     return settings;
+}
+
+// The font a control really gets: the face the core chooses among the "platform's" faces.
+TFont Realized(const TFont& font) {
+    TFont got = font;
+    if (FontMatcher* fonts = State().Fonts) got.Name = fonts->Match(ChooseFont(font, *fonts)).Face;
+    return got;
 }
 
 // The one control that has the focus, as a window system keeps it. Plain pointer: it outlives
@@ -78,7 +87,7 @@ public:
         Note();
     }
     void SetFont(const TFont& font) override {
-        Control.Font = font;
+        Control.Font = Realized(font);
         Note();
     }
     void SetFocus() override { Focus(); }
@@ -112,8 +121,8 @@ public:
     void SetCaption(std::u16string_view caption) override { Window.Caption = caption; }
     void SetColor(TColor color) override { Window.Color = color; }
     void SetFont(const TFont& font) override {
-        Control.Font = font;
-        Window.Font = font;
+        NullControl::SetFont(font);
+        Window.Font = Control.Font;
     }
     void SetNames(const ControlNames& names) override { Control.Names = names; }
     void Realize() override { ++Control.Realizations; }
@@ -315,6 +324,10 @@ int DefaultZeroHeight(const TFont& font) {
     // Negative heights are character heights, positive ones cell heights: both measure alike here.
     const int zero = ScaleValue(font.Height, kReferenceZero, kReferenceHeight);
     return zero < 0 ? ScaleValue(zero, -1, 1) : zero;
+}
+
+void SetFonts(FontMatcher* fonts) {
+    State().Fonts = fonts;
 }
 
 void SetExecutableName(std::u16string_view name) {

@@ -16,6 +16,10 @@
 #include "ui/backend/Backend.h"
 #include "ui/backend/Input.h"
 
+namespace ui {
+class FontMatcher;
+}
+
 namespace ui::null {
 
 /// Logical pixels per inch reported to the core (default 96; 0: the platform cannot tell).
@@ -27,6 +31,10 @@ using ZeroHeightRule = std::function<int(const TFont& font)>;
 void SetZeroHeight(ZeroHeightRule rule);
 /// The default measure: 13 pixels at a font height of -11, in proportion otherwise.
 int DefaultZeroHeight(const TFont& font);
+
+/// The faces the "platform" has: a control gets the face the core chooses among them and the
+/// matcher realises (nullptr, the default: every face as asked). Not owned.
+void SetFonts(FontMatcher* fonts);
 
 /// The executable's file name reported to the core (default "Application.exe").
 void SetExecutableName(std::u16string_view name);

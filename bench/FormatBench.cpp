@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "../lib/ui/core/Backend.h"
 #include "../lib/ui/core/Events.h"
 #include "../lib/ui/core/LocaleCompareDetail.h"
 #include "../lib/ui/core/MemoLines.h"
@@ -19,6 +18,7 @@
 #include "ui/Format.h"
 #include "ui/NullBackend.h"
 #include "ui/Strings.h"
+#include "ui/backend/Backend.h"
 
 namespace {
 

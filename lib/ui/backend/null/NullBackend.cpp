@@ -18,10 +18,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "ui/backend/FontMatch.h"
 #include "ui/Layout.h"
 #include "ui/Resources.h"
 #include "ui/Strings.h"
+#include "ui/backend/FontMatch.h"
 
 namespace ui::null {
 
@@ -121,7 +121,7 @@ public:
     void SetCaption(std::u16string_view caption) override { Window.Caption = caption; }
     void SetColor(TColor color) override { Window.Color = color; }
     void SetFont(const TFont& font) override {
-        NullControl::SetFont(font);
+        Control.Font = Realized(font);
         Window.Font = Control.Font;
     }
     void SetNames(const ControlNames& names) override { Control.Names = names; }

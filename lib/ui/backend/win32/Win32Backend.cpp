@@ -14,11 +14,11 @@
 //   break, no length limit) and its text primitives, CR LF breaks (EditBuffer.cpp)
 // - fonts: the core chooses the face (ChooseFont) and decides fixed pitch from advances that
 //   GDI measures here (Win32Fonts.cpp)
-// - raw events reported to the core (ui/backend/Input.h): Enter, Space, Escape and Tab with Shift,
-//   Ctrl and Alt for the focused control (the answer carried out here: handed on, a plain line
-//   break, or dropped with its character), BN_CLICKED, WM_SIZE, a control's WM_SETFOCUS, the
-//   form's WM_ACTIVATE and WM_SETFOCUS on every way back, WM_CLOSE and the session's end
-//   (WM_ENDSESSION) as close requests; the window procedures call
+// - raw events reported to the core (ui/backend/Input.h): every key pressed in a control, with
+//   Shift, Ctrl, Alt and the logo key and the character it types (the answer carried out here:
+//   handed on, a plain line break, or dropped with its character; no dialog manager), BN_CLICKED,
+//   WM_SIZE, a control's WM_SETFOCUS, the form's WM_ACTIVATE and WM_SETFOCUS on every way back,
+//   WM_CLOSE and the session's end (WM_ENDSESSION) as close requests; the window procedures call
 //   only those entry points and nothing that throws
 // - the screen's metrics, the start-up show request (STARTUPINFO), logical dpi, RCDATA
 //   resources, the executable's name, the error box (MessageBoxW) and the error sound

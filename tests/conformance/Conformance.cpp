@@ -91,6 +91,9 @@ constexpr KeyRow kKeys[] = {
     {"Escape on the button: nothing", Where::Button, ui::Key::Escape, 0, Outcome::Nothing},
     {"Tab leaves the button", Where::Button, ui::Key::Tab, 0, Outcome::FocusLeaves},
     {"Shift+Tab leaves the button", Where::Button, ui::Key::Tab, ui::kShift, Outcome::FocusLeaves},
+    {"Right leaves the button", Where::Button, ui::Key::Right, 0, Outcome::FocusLeaves},
+    {"Up leaves the button", Where::Button, ui::Key::Up, 0, Outcome::FocusLeaves},
+    {"Ctrl+Down on the button: nothing", Where::Button, ui::Key::Down, ui::kCtrl, Outcome::Nothing},
     {"Enter in the text box breaks the line", Where::TextBox, ui::Key::Enter, 0,
      Outcome::LineBreak},
     {"Shift+Enter in the text box breaks the line", Where::TextBox, ui::Key::Enter, ui::kShift,
@@ -104,6 +107,11 @@ constexpr KeyRow kKeys[] = {
     {"Tab leaves the text box", Where::TextBox, ui::Key::Tab, 0, Outcome::FocusLeaves},
     {"Shift+Tab leaves the text box", Where::TextBox, ui::Key::Tab, ui::kShift,
      Outcome::FocusLeaves},
+    {"Ctrl+Tab leaves the text box", Where::TextBox, ui::Key::Tab, ui::kCtrl, Outcome::FocusLeaves},
+    {"Ctrl+Shift+Tab leaves the text box", Where::TextBox, ui::Key::Tab, ui::kCtrl | ui::kShift,
+     Outcome::FocusLeaves},
+    {"Right at the text's end stays in the text box", Where::TextBox, ui::Key::Right, 0,
+     Outcome::Nothing},
 };
 
 TEST(Conformance, Keys) {

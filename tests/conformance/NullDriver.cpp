@@ -144,10 +144,10 @@ public:
     std::optional<std::string> CheckedElsewhere(std::string_view behaviour,
                                                 std::string_view row) override {
         if (behaviour == "Keys" && row == "Space presses the button") {
-            // ui::null::SendKey clicks a button on Space only because the core leaves Space to
-            // the platform's button: a pass would show the stand-in, not a platform.
-            return "no native button here: the core's rule, Space left to the button, is "
-                   "KeyMap's row \"Space is the button's own\" (unit/InputTest.cpp)";
+            // No native button here: ui::null::SendKey carries out the core's answer itself, so a
+            // pass would show the stand-in, not a platform.
+            return "the core's rule, Space presses the button on release, is KeyMap's row "
+                   "\"Space presses on release\" (unit/InputTest.cpp)";
         }
         return std::nullopt;
     }

@@ -70,6 +70,7 @@ public:
         if ((modifiers & ui::kShift) != 0) held |= Qt::ShiftModifier;
         if ((modifiers & ui::kCtrl) != 0) held |= Qt::ControlModifier;
         if ((modifiers & ui::kAlt) != 0) held |= Qt::AltModifier;
+        if ((modifiers & ui::kMeta) != 0) held |= Qt::MetaModifier;
         Qt::Key code = Qt::Key_unknown;
         switch (key) {
             case ui::Key::Enter:
@@ -84,6 +85,18 @@ public:
             case ui::Key::Tab:
                 // X11 delivers Shift+Tab as Backtab, with Shift still held.
                 code = (modifiers & ui::kShift) != 0 ? Qt::Key_Backtab : Qt::Key_Tab;
+                break;
+            case ui::Key::Left:
+                code = Qt::Key_Left;
+                break;
+            case ui::Key::Right:
+                code = Qt::Key_Right;
+                break;
+            case ui::Key::Up:
+                code = Qt::Key_Up;
+                break;
+            case ui::Key::Down:
+                code = Qt::Key_Down;
                 break;
             case ui::Key::Other:
                 return;

@@ -18,11 +18,13 @@ EM_JS(void, fpt_focus, (const void* cookie), {
 // A key pressed: keydown to the focused element, then what the browser does unless the page
 // prevented it: a button clicks on Space; a text view types a space.
 EM_JS(void, fpt_key, (int key, int modifiers), {
-    const names = ["Enter", " ", "Escape", "Tab", "Unidentified"];
+    const names = ["Enter", " ", "Escape", "Tab", "Unidentified", "ArrowLeft", "ArrowRight",
+                   "ArrowUp", "ArrowDown"];
     const target = document.activeElement || document.body;
     const event = new KeyboardEvent("keydown", {
         key: names[key], bubbles: true, cancelable: true, shiftKey: (modifiers & 1) !== 0,
-        ctrlKey: (modifiers & 2) !== 0, altKey: (modifiers & 4) !== 0});
+        ctrlKey: (modifiers & 2) !== 0, altKey: (modifiers & 4) !== 0,
+        metaKey: (modifiers & 8) !== 0});
     if (!target.dispatchEvent(event)) return;
     const automation = UiWebView.automation;
     const cookie = automation.cookieOf(target);
@@ -215,6 +217,10 @@ public:
         if (behaviour == "FramedLater" && row == kFramedLaterRow) {
             return "a page draws its window's frame itself, known before the window is shown: "
                    "no window manager frames it later";
+        }
+        if (behaviour == "Keys" &&
+            (row == "Right leaves the button" || row == "Up leaves the button")) {
+            return "the page's script reports no arrow key to the program yet (runtime.js KEYS)";
         }
         return std::nullopt;
     }

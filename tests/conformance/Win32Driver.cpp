@@ -134,6 +134,7 @@ public:
         if ((modifiers & ui::kShift) != 0) held.push_back(VK_SHIFT);
         if ((modifiers & ui::kCtrl) != 0) held.push_back(VK_CONTROL);
         if ((modifiers & ui::kAlt) != 0) held.push_back(VK_MENU);
+        if ((modifiers & ui::kMeta) != 0) held.push_back(VK_LWIN);
         PressKey(VirtualKey(key), held);
     }
     void Type(std::u16string_view text) override { SendAndHandle(win32_input::Typed(text)); }
@@ -282,6 +283,14 @@ private:
                 return VK_ESCAPE;
             case ui::Key::Tab:
                 return VK_TAB;
+            case ui::Key::Left:
+                return VK_LEFT;
+            case ui::Key::Right:
+                return VK_RIGHT;
+            case ui::Key::Up:
+                return VK_UP;
+            case ui::Key::Down:
+                return VK_DOWN;
             case ui::Key::Other:
                 break;
         }

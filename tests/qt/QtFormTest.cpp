@@ -81,7 +81,6 @@ private slots:
         QCOMPARE(edit.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(edit.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(edit.frameShadow(), QFrame::Sunken);
-        QVERIFY(edit.tabChangesFocus());
         QCOMPARE(QFontInfo(edit.font()).family(), QStringLiteral("IPAGothic"));
         QCOMPARE(edit.font().pixelSize(), 15);
 

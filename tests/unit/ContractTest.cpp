@@ -1,5 +1,6 @@
 // ContractTest.cpp: what the core decides for a backend and hands it ready: the characters'
-// height for a line height, the names a control is read out by, the texts of platform errors.
+// height for a line height, the names a control is read out by, the texts of platform errors,
+// what a key does (mnemonics, the command key) and what a backend is left to carry out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "ui/NullBackend.h"
 #include "ui/backend/Backend.h"
 #include "ui/backend/Errors.h"
+#include "ui/backend/Input.h"
 
 namespace {
 
@@ -67,6 +69,86 @@ TEST(PlatformErrors, AreWordedByTheCore) {
     EXPECT_STREQ(ui::PlatformError(PlatformFailure::Brush).what(), "cannot create a brush");
     EXPECT_STREQ(ui::FaceNameTooLong(u"Very long face", 31).what(),
                  "font name \"Very long face\" is longer than 31 characters");
+}
+
+// Mnemonics: Alt with the letter a caption marks presses that button from any control, as a
+// click would (the focus goes to it first).
+TEST(Mnemonics, AltWithTheMarkedLetterPressesItsButton) {
+    ui::null::Reset();
+    TForm1 form(*ui::Application);
+    EXPECT_EQ(ui::MnemonicOf(form, U'b'), nullptr);  // "Button1" marks nothing
+    const struct {
+        const char16_t* caption;
+        char32_t key;
+        bool found;
+    } kRows[] = {
+        {u"&Go", U'g', true},           {u"&Go", U'G', true},
+        {u"Fo&rmat", U'r', true},       {u"Save && &quit", U'q', true},
+        {u"Save && quit", U's', false}, {u"a&&b", U'b', false},
+        {u"trailing&", U'g', false},    {u"\u00dcber &\u00c4nderung", U'\u00e4', true},
+        {u"&\u0416", U'\u0436', true},  {u"&Go", 0, false},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(static_cast<unsigned>(row.key));
+        form.Button1->SetCaption(row.caption);
+        EXPECT_EQ(ui::MnemonicOf(form, row.key), row.found ? form.Button1 : nullptr);
+    }
+
+    form.Button1->SetCaption(u"&Go");
+    int presses = 0;
+    form.Button1->OnClick = [&presses](ui::TObject*) { ++presses; };
+    EXPECT_EQ(ui::KeyActionFor(*form.Memo1, ui::Key::Other, ui::kAlt, U'g'),
+              ui::KeyAction::Mnemonic);
+    // Ctrl+Alt is AltGr on many layouts: it types.
+    EXPECT_EQ(ui::KeyActionFor(*form.Memo1, ui::Key::Other, ui::kAlt | ui::kCtrl, U'g'),
+              ui::KeyAction::Native);
+    EXPECT_EQ(ui::KeyActionFor(*form.Memo1, ui::Key::Other, 0, U'g'), ui::KeyAction::Native);
+
+    form.Memo1->SetFocus();
+    ASSERT_TRUE(form.Memo1->Focused());
+    EXPECT_EQ(ui::KeyPressed(*form.Memo1, ui::Key::Other, ui::kAlt | ui::kShift, U'G'),
+              ui::KeyAnswer::Consumed);
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(form.Button1->Focused());
+}
+
+// The command key plays Ctrl's role only where the platform says so; elsewhere Meta with a key
+// of the table does nothing.
+TEST(CommandKey, PlaysCtrlsRoleWhereThePlatformSaysSo) {
+    ui::null::Reset();
+    TForm1 form(*ui::Application);
+    form.Memo1->SetFocus();
+    EXPECT_EQ(ui::KeyPressed(*form.Memo1, ui::Key::Enter, ui::kMeta), ui::KeyAnswer::Consumed);
+    ui::null::SetCommandKeyPlaysCtrl(true);
+    EXPECT_EQ(ui::KeyPressed(*form.Memo1, ui::Key::Enter, ui::kMeta), ui::KeyAnswer::LineBreak);
+    EXPECT_EQ(ui::KeyPressed(*form.Memo1, ui::Key::Tab, ui::kMeta), ui::KeyAnswer::Consumed);
+    EXPECT_TRUE(form.Button1->Focused());  // Command+Tab left the text box as Ctrl+Tab does
+    ui::null::Reset();
+}
+
+// A backend only carries out the answer: Space on a button is pressed the native way (the
+// headless button at once), a key left to a text box types its character, and nothing else
+// of the native controls' is done for them.
+TEST(KeyAnswers, TheHeadlessBackendCarriesOutOnlyTheAnswer) {
+    ui::null::Reset();
+    TForm1 form(*ui::Application);
+    int presses = 0;
+    form.Button1->OnClick = [&presses](ui::TObject*) { ++presses; };
+    form.Memo1->Lines().Clear();
+    form.Button1->SetFocus();
+    EXPECT_EQ(ui::KeyPressed(*form.Button1, ui::Key::Space, 0), ui::KeyAnswer::Press);
+    EXPECT_EQ(presses, 0);  // the core leaves the press to the native button
+    ui::null::SendKey(form, ui::Key::Space);
+    EXPECT_EQ(presses, 1);
+    ui::null::SendKey(form, ui::Key::Right);
+    ASSERT_TRUE(form.Memo1->Focused());
+    ui::null::SendKey(form, ui::Key::Other, 0, U'x');
+    ui::null::SendKey(form, ui::Key::Other, ui::kCtrl, U'v');  // a shortcut, not typing
+    ui::null::SendKey(form, ui::Key::Space);
+    ui::null::SendKey(form, ui::Key::Tab, ui::kCtrl);  // no tab character: the focus leaves
+    EXPECT_EQ(ui::null::NativeTextBox(*form.Memo1).NativeText(), u"x ");
+    EXPECT_TRUE(form.Button1->Focused());
+    EXPECT_EQ(presses, 1);
 }
 
 }  // namespace

@@ -26,15 +26,26 @@ struct KeyRow {
     KeyAction expect;
 };
 
-// The keys the core leaves to the platform's controls, whose answers differ between platforms
-// (every key whose outcome is the same everywhere is a row of the conformance Keys table).
+// What the conformance Keys table cannot show on every platform: the kind of answer, keys a
+// platform keeps for itself, and modifiers not every driver can send. Every key whose outcome is
+// the same everywhere is a row of that table.
 constexpr KeyRow kKeyMap[] = {
-    {"Space is the button's own", true, ui::Key::Space, 0, KeyAction::Native},
-    {"Ctrl+Tab is the platform's", false, ui::Key::Tab, ui::kCtrl, KeyAction::Native},
+    // How the core answers (the conformance table sees only the outcome: pressed, on release).
+    {"Space presses on release", true, ui::Key::Space, 0, KeyAction::PressOnRelease},
+    {"Ctrl+Space presses on release", true, ui::Key::Space, ui::kCtrl, KeyAction::PressOnRelease},
+    // Keys a platform keeps for itself, and modifiers not every driver can send.
+    {"Alt+Space is the window menu's", true, ui::Key::Space, ui::kAlt, KeyAction::Native},
+    {"Meta+Space on a button", true, ui::Key::Space, ui::kMeta, KeyAction::Ignore},
+    {"arrows in a text box", false, ui::Key::Left, ui::kShift | ui::kCtrl, KeyAction::Native},
+    {"Alt+Tab is the platform's", false, ui::Key::Tab, ui::kAlt, KeyAction::Native},
+    {"Meta+Tab", true, ui::Key::Tab, ui::kMeta, KeyAction::Ignore},
+    {"Meta+Enter on a button", true, ui::Key::Enter, ui::kMeta, KeyAction::Ignore},
+    {"Meta+Enter in a text box", false, ui::Key::Enter, ui::kMeta, KeyAction::Ignore},
     {"any other key", false, ui::Key::Other, ui::kCtrl, KeyAction::Native},
+    {"Alt with a letter no caption marks", true, ui::Key::Other, ui::kAlt, KeyAction::Native},
 };
 
-TEST(KeyMap, LeavesThePlatformsOwnKeysToIt) {
+TEST(KeyMap, AnswersWhatTheKeysTableCannotShowEverywhere) {
     ui::null::Reset();
     TForm1 form(*ui::Application);
     for (const KeyRow& row : kKeyMap) {

@@ -41,6 +41,7 @@ struct Settings {
     LoopEnd Loop = LoopEnd::Closed;
     bool NoNativeWindow = false;
     bool MessageBoxFails = false;
+    bool CommandPlaysCtrl = false;
     std::vector<ShownError> Errors;
     const FormImpl* LastOwner = nullptr;
     int Beeps = 0;
@@ -200,6 +201,7 @@ public:
     ShowRequest StartupShowRequest() override { return State().Request; }
 
     std::u16string ExecutableName() override { return State().Executable; }
+    bool CommandKeyPlaysCtrl() const noexcept override { return State().CommandPlaysCtrl; }
 
     LoopEnd RunLoop(TForm& mainForm) override {
         RunRecord& record = State().Run;
@@ -378,6 +380,10 @@ void SetRunHook(std::function<void(TForm&)> hook) {
     State().RunHook = std::move(hook);
 }
 
+void SetCommandKeyPlaysCtrl(bool plays) {
+    State().CommandPlaysCtrl = plays;
+}
+
 void Reset() {
     State() = Settings{};
 }
@@ -402,11 +408,13 @@ void Press(TButton& button) {
     ButtonActivated(button);
 }
 
-void SendKey(TForm& form, Key key, KeyModifiers modifiers) {
+void SendKey(TForm& form, Key key, KeyModifiers modifiers, char32_t character) {
     TControl* focused = FocusedControl(form);
     if (focused == nullptr) return;
+    if (key == Key::Space) character = U' ';
     auto* memo = dynamic_cast<TMemo*>(focused);
-    switch (KeyPressed(*focused, key, modifiers)) {
+    auto* button = dynamic_cast<TButton*>(focused);
+    switch (KeyPressed(*focused, key, modifiers, character)) {
         case KeyAnswer::Consumed:
             return;
         case KeyAnswer::LineBreak:
@@ -415,16 +423,18 @@ void SendKey(TForm& form, Key key, KeyModifiers modifiers) {
                 box.UserInsert(box.Storage() == LineBreakStorage::CrLf ? u"\r\n" : u"\n");
             }
             return;
+        case KeyAnswer::Press:
+            // Down and released at once: the button reports its activation.
+            if (button != nullptr) ButtonActivated(*button);
+            return;
         case KeyAnswer::Native:
             break;
     }
-    // What the native controls do with the keys the core leaves them.
-    if (auto* button = dynamic_cast<TButton*>(focused); button != nullptr && key == Key::Space) {
-        ButtonActivated(*button);
-    } else if (memo != nullptr && key == Key::Space) {
-        NativeTextBox(*memo).UserInsert(u" ");
-    } else if (memo != nullptr && key == Key::Tab && (modifiers & kCtrl) != 0) {
-        NativeTextBox(*memo).UserInsert(u"\t");
+    // The text box's own: the key's character typed, unless a shortcut modifier is held.
+    const bool shortcut = (modifiers & (kCtrl | kAlt | kMeta)) != 0;
+    if (memo != nullptr && character != 0 && character < 0x10000 && !shortcut) {
+        const char16_t unit = static_cast<char16_t>(character);
+        Type(form, std::u16string_view(&unit, 1));
     }
 }
 

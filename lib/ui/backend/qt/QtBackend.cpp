@@ -98,6 +98,13 @@ std::string ExecutableFileName() {
     throw PlatformError(PlatformFailure::ExecutableName, error.message());
 }
 
+// A Mac's Command key plays Ctrl's role (Qt reports it as Control there; the backend as kMeta).
+#ifdef Q_OS_MACOS
+constexpr bool kCommandPlaysCtrl = true;
+#else
+constexpr bool kCommandPlaysCtrl = false;
+#endif
+
 class QtBackend final : public Backend {
 public:
     ~QtBackend() override {
@@ -153,6 +160,7 @@ public:
     std::u16string ExecutableName() override {
         return Utf8ToUtf16(ExecutableFileName(), OnMalformed::Replace);
     }
+    bool CommandKeyPlaysCtrl() const noexcept override { return kCommandPlaysCtrl; }
 
     LoopEnd RunLoop(TForm& mainForm) override {
         QApplication& application = Application();

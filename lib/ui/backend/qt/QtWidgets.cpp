@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QScreen>
 #include <QTextBlock>
@@ -119,43 +120,79 @@ QSize SizingBase(QSize size, qreal ratio) {
     return base.isNull() ? QSize() : base;
 }
 
-// The key of `event` as the core knows it, with the modifiers it tells apart; nothing for the
-// keys that are the native control's alone.
+// The key of `event` as the core knows it, with the modifiers held and the character it types.
 struct ReportedKey {
-    Key Code;
-    KeyModifiers Modifiers;
+    Key Code = Key::Other;
+    KeyModifiers Modifiers = 0;
+    char32_t Character = 0;
 };
 
-std::optional<ReportedKey> ReportedKeyOf(const QKeyEvent& event) noexcept {
-    KeyModifiers modifiers = 0;
-    if ((event.modifiers() & Qt::ShiftModifier) != 0) modifiers |= kShift;
-    if ((event.modifiers() & Qt::ControlModifier) != 0) modifiers |= kCtrl;
-    if ((event.modifiers() & Qt::AltModifier) != 0) modifiers |= kAlt;
+// The character a key types without Shift, as the core looks mnemonics up by it.
+char32_t CharacterOf(const QKeyEvent& event) noexcept {
+    const int key = event.key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return U'a' + static_cast<char32_t>(key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return U'0' + static_cast<char32_t>(key - Qt::Key_0);
+    const auto text = event.text().toUcs4();
+    return text.size() == 1 && text.front() >= 0x20 ? static_cast<char32_t>(text.front()) : 0;
+}
+
+ReportedKey ReportedKeyOf(const QKeyEvent& event) noexcept {
+    ReportedKey reported;
+    const Qt::KeyboardModifiers held = event.modifiers();
+    if ((held & Qt::ShiftModifier) != 0) reported.Modifiers |= kShift;
+    if ((held & Qt::AltModifier) != 0) reported.Modifiers |= kAlt;
+#ifdef Q_OS_MACOS
+    // Qt swaps them there: its Control is the Command key.
+    if ((held & Qt::ControlModifier) != 0) reported.Modifiers |= kMeta;
+    if ((held & Qt::MetaModifier) != 0) reported.Modifiers |= kCtrl;
+#else
+    if ((held & Qt::ControlModifier) != 0) reported.Modifiers |= kCtrl;
+    if ((held & Qt::MetaModifier) != 0) reported.Modifiers |= kMeta;
+#endif
     switch (event.key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:  // the keypad's
-            return ReportedKey{Key::Enter, modifiers};
+            reported.Code = Key::Enter;
+            break;
         case Qt::Key_Space:
-            return ReportedKey{Key::Space, modifiers};
+            reported.Code = Key::Space;
+            break;
         case Qt::Key_Escape:
-            return ReportedKey{Key::Escape, modifiers};
+            reported.Code = Key::Escape;
+            break;
         case Qt::Key_Tab:
-            return ReportedKey{Key::Tab, modifiers};
+            reported.Code = Key::Tab;
+            break;
         case Qt::Key_Backtab:  // Shift+Tab, whether or not Qt still lists Shift
-            return ReportedKey{Key::Tab, static_cast<KeyModifiers>(modifiers | kShift)};
+            reported.Code = Key::Tab;
+            reported.Modifiers |= kShift;
+            break;
+        case Qt::Key_Left:
+            reported.Code = Key::Left;
+            break;
+        case Qt::Key_Right:
+            reported.Code = Key::Right;
+            break;
+        case Qt::Key_Up:
+            reported.Code = Key::Up;
+            break;
+        case Qt::Key_Down:
+            reported.Code = Key::Down;
+            break;
         default:
-            return std::nullopt;
+            reported.Character = CharacterOf(event);
+            break;
     }
+    return reported;
 }
 
 // Reports a key press to the core before Qt sees it (its focus chain would take Tab in
-// QWidget::event). Returns the core's answer; Native also for keys the core never hears of.
+// QWidget::event). Returns the core's answer; Native for events that are no key press.
 KeyAnswer ReportKey(TControl& control, QEvent& event) noexcept {
     if (event.type() != QEvent::KeyPress) return KeyAnswer::Native;
-    const std::optional<ReportedKey> key = ReportedKeyOf(static_cast<const QKeyEvent&>(event));
-    if (!key) return KeyAnswer::Native;
-    const KeyAnswer answer = KeyPressed(control, key->Code, key->Modifiers);
-    if (answer != KeyAnswer::Native) event.accept();
+    const ReportedKey key = ReportedKeyOf(static_cast<const QKeyEvent&>(event));
+    const KeyAnswer answer = KeyPressed(control, key.Code, key.Modifiers, key.Character);
+    if (answer != KeyAnswer::Native && answer != KeyAnswer::Press) event.accept();
     return answer;
 }
 
@@ -387,9 +424,17 @@ PushButton::PushButton(TButton& button, QWidget* parent) : QPushButton(parent), 
 
 bool PushButton::event(QEvent* event) {
     // The core has pressed the button or moved the focus when it answers Consumed, and the
-    // handler may have changed the form: nothing of this object is read then.
-    if (ReportKey(m_button, *event) != KeyAnswer::Native) return true;
-    return QPushButton::event(event);
+    // handler may have changed the form: nothing of this object is read then. Press: the
+    // button shows itself down and is clicked on the key's release.
+    switch (ReportKey(m_button, *event)) {
+        case KeyAnswer::Native:
+        case KeyAnswer::Press:
+            return QPushButton::event(event);
+        case KeyAnswer::LineBreak:
+        case KeyAnswer::Consumed:
+            break;
+    }
+    return true;
 }
 
 void PushButton::focusInEvent(QFocusEvent* event) {
@@ -401,6 +446,8 @@ QtButton::QtButton(TButton& button, QtForm& parent) : QtChild(parent, button) {}
 
 void QtButton::SetCaption(std::u16string_view caption) {
     m_widget->setText(ToQString(caption));
+    // The '&'-marked letter is still underlined, but Alt with it is the core's (KeyPressed).
+    m_widget->setShortcut(QKeySequence());
 }
 
 // ---- QtMemo ----
@@ -439,6 +486,7 @@ void TextBox::TakeChanged() {
 bool TextBox::event(QEvent* event) {
     switch (ReportKey(m_memo, *event)) {
         case KeyAnswer::Native:
+        case KeyAnswer::Press:  // never for a text box
             return QPlainTextEdit::event(event);
         case KeyAnswer::LineBreak: {
             // Enter without modifiers makes a paragraph; with Shift it would put a line
@@ -459,9 +507,6 @@ void TextBox::focusInEvent(QFocusEvent* event) {
 }
 
 QtMemo::QtMemo(TMemo& memo, QtForm& parent) : QtChild(parent, memo) {
-    // Tab never reaches the box (the core moves the focus); Ctrl+Tab then does what it does
-    // in a box that leaves Tab to the focus chain.
-    m_widget->setTabChangesFocus(true);
     m_widget->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     // Narrow margins, as a Windows text box has: the six lines of a table and the caret's line
     // below them fit the designed height without scrolling the heading away.

@@ -403,6 +403,9 @@ public:
         const int length = fpw_page_name(buffer.data(), Count(buffer.size()));
         return std::u16string(buffer.data(), static_cast<std::size_t>(std::max(length, 0)));
     }
+    // The page tells it once from the browser's platform (fpweb_command_key_plays_ctrl).
+    bool CommandKeyPlaysCtrl() const noexcept override { return m_commandPlaysCtrl; }
+    void SetCommandKeyPlaysCtrl(bool plays) noexcept { m_commandPlaysCtrl = plays; }
 
     LoopEnd RunLoop(TForm& /*mainForm*/) override {
         fpw_started();  // the browser delivers the events from here on
@@ -416,6 +419,9 @@ public:
                         message.data(), Count(message.size()));
     }
     void Beep() noexcept override { fpw_beep(); }
+
+private:
+    bool m_commandPlaysCtrl = false;
 };
 
 }  // namespace
@@ -445,10 +451,22 @@ std::u16string& EnteredText() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int fpweb_key(ui::TControl* control, int key, int modifiers) {
-    const auto answer = ui::KeyPressed(*control, static_cast<ui::Key>(key),
-                                       static_cast<ui::KeyModifiers>(modifiers));
+/// A key pressed in `control`: `key` a ui::Key, `modifiers` ui::KeyModifier bits (kMeta for the
+/// command key), `character` what the key types without Shift (for mnemonics; 0: none). Answers
+/// a ui::KeyAnswer, Press given as Native: the browser's button presses itself on release.
+EMSCRIPTEN_KEEPALIVE int fpweb_key(ui::TControl* control, int key, int modifiers, int character) {
+    // A code the program does not know (a newer page's) is some other key.
+    const bool known = key >= 0 && key <= static_cast<int>(ui::Key::Down);
+    auto answer = ui::KeyPressed(*control, known ? static_cast<ui::Key>(key) : ui::Key::Other,
+                                 static_cast<ui::KeyModifiers>(modifiers),
+                                 static_cast<char32_t>(std::max(character, 0)));
+    if (answer == ui::KeyAnswer::Press) answer = ui::KeyAnswer::Native;
     return static_cast<int>(answer);
+}
+
+/// The browser runs on a platform whose command key plays Ctrl's role (a Mac's): non-zero.
+EMSCRIPTEN_KEEPALIVE void fpweb_command_key_plays_ctrl(int plays) {
+    static_cast<ui::web::WebBackend&>(ui::CurrentBackend()).SetCommandKeyPlaysCtrl(plays != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void fpweb_clicked(ui::TButton* button) {

@@ -14,11 +14,11 @@
 //   break, no length limit) and its text primitives, CR LF breaks (EditBuffer.cpp)
 // - fonts: the core chooses the face (ChooseFont) and decides fixed pitch from advances that
 //   GDI measures here (Win32Fonts.cpp)
-// - raw events reported to the core (ui/backend/Input.h): Enter, Space, Escape and Tab with Shift,
-//   Ctrl and Alt for the focused control (the answer carried out here: handed on, a plain line
-//   break, or dropped with its character), BN_CLICKED, WM_SIZE, a control's WM_SETFOCUS, the
-//   form's WM_ACTIVATE and WM_SETFOCUS on every way back, WM_CLOSE and the session's end
-//   (WM_ENDSESSION) as close requests; the window procedures call
+// - raw events reported to the core (ui/backend/Input.h): every key pressed in a control, with
+//   Shift, Ctrl, Alt and the logo key and the character it types (the answer carried out here:
+//   handed on, a plain line break, or dropped with its character; no dialog manager), BN_CLICKED,
+//   WM_SIZE, a control's WM_SETFOCUS, the form's WM_ACTIVATE and WM_SETFOCUS on every way back,
+//   WM_CLOSE and the session's end (WM_ENDSESSION) as close requests; the window procedures call
 //   only those entry points and nothing that throws
 // - the screen's metrics, the start-up show request (STARTUPINFO), logical dpi, RCDATA
 //   resources, the executable's name, the error box (MessageBoxW) and the error sound
@@ -42,7 +42,7 @@
 namespace ui::win32 {
 namespace {
 
-std::optional<Key> KeyOf(WPARAM virtualKey) noexcept {
+Key KeyOf(WPARAM virtualKey) noexcept {
     switch (virtualKey) {
         case VK_RETURN:  // the keypad's Enter too (an extended key of the same code)
             return Key::Enter;
@@ -52,9 +52,24 @@ std::optional<Key> KeyOf(WPARAM virtualKey) noexcept {
             return Key::Escape;
         case VK_TAB:
             return Key::Tab;
+        case VK_LEFT:
+            return Key::Left;
+        case VK_RIGHT:
+            return Key::Right;
+        case VK_UP:
+            return Key::Up;
+        case VK_DOWN:
+            return Key::Down;
         default:
-            return std::nullopt;
+            return Key::Other;
     }
+}
+
+// The character `virtualKey` types without Shift in the keyboard layout (letters in upper
+// case); 0 for none and for a dead key.
+char32_t CharacterOf(WPARAM virtualKey) noexcept {
+    const UINT mapped = ::MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_CHAR);
+    return (mapped & 0x80000000U) != 0 ? 0 : static_cast<char32_t>(mapped & 0xFFFFU);
 }
 
 // The modifiers held when the message was taken from the queue.
@@ -63,7 +78,21 @@ KeyModifiers HeldModifiers() noexcept {
     if (::GetKeyState(VK_SHIFT) < 0) held |= kShift;
     if (::GetKeyState(VK_CONTROL) < 0) held |= kCtrl;
     if (::GetKeyState(VK_MENU) < 0) held |= kAlt;
+    if (::GetKeyState(VK_LWIN) < 0 || ::GetKeyState(VK_RWIN) < 0) held |= kMeta;
     return held;
+}
+
+bool IsModifier(WPARAM virtualKey) noexcept {
+    switch (virtualKey) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LWIN:
+        case VK_RWIN:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // The control of one of the program's forms that `window` is, or nullptr.
@@ -72,19 +101,29 @@ ChildWindow* ControlOf(HWND window) noexcept {
     return form != nullptr ? form->FindChild(window) : nullptr;
 }
 
-// A key whose meaning the core decides, pressed in one of the program's controls: reported, and
-// the answer carried out. False when the message is no such key.
+// A key pressed in one of the program's controls: reported, and the answer carried out. False
+// when the message is no key press there.
 bool DeliverKey(const MSG& msg) noexcept {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
-    const std::optional<Key> key = KeyOf(msg.wParam);
-    if (!key) return false;
     ChildWindow* control = ControlOf(msg.hwnd);
     if (control == nullptr) return false;
+    if (IsModifier(msg.wParam)) {
+        // Alt shows the mnemonics' underlines (and focus rectangles) from now on, where the
+        // user's settings hide them until the keyboard is used.
+        if (msg.wParam == VK_MENU) {
+            ::SendMessageW(::GetParent(msg.hwnd), WM_CHANGEUISTATE,
+                           MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
+        }
+        return false;
+    }
+    const Key key = KeyOf(msg.wParam);
+    const char32_t character = key == Key::Other ? CharacterOf(msg.wParam) : 0;
     // The handler the key runs may destroy the control: its window is read first.
     const HWND window = control->Handle();
-    switch (KeyPressed(control->Control(), *key, HeldModifiers())) {
+    switch (KeyPressed(control->Control(), key, HeldModifiers(), character)) {
         case KeyAnswer::Native:
-            // Past the dialog manager: it would decide these keys itself.
+        case KeyAnswer::Press:
+            // The control's own; a button shows itself down and is clicked on the release.
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
             break;
@@ -232,10 +271,6 @@ public:
 
 void HandleMessage(const MSG& msg) noexcept {
     if (DeliverKey(msg)) return;
-    // The dialog manager's own keys (arrows, mnemonics) in the form the message is for.
-    const Win32Form* form = Win32Form::FromHandle(::GetAncestor(msg.hwnd, GA_ROOT));
-    MSG dialogMessage = msg;  // the dialog manager takes it by a pointer to non-const
-    if (form != nullptr && ::IsDialogMessageW(form->Handle(), &dialogMessage) != FALSE) return;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
 }

@@ -83,8 +83,8 @@ public:
     /// Child windows register for command routing and tab order.
     void Register(ChildWindow& child);
     void Unregister(ChildWindow& child) noexcept;
-    /// Puts the children's windows in z-order by the tab sequence, which the dialog manager's
-    /// own keys (arrows) and accessibility follow. Again after a child's window was made anew.
+    /// Puts the children's windows in z-order by the tab sequence, which accessibility follows.
+    /// Again after a child's window was made anew.
     void ArrangeTabOrder();
     /// Gives `child` the focus now where the window is active; otherwise the core gives it
     /// again when the window is activated (ui::FormActivated).

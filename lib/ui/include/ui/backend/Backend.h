@@ -215,6 +215,9 @@ public:
     virtual std::optional<std::string> FindResource(std::u16string_view name);
     /// The executable's file name without its folder, e.g. "FormatProbe.exe".
     virtual std::u16string ExecutableName() = 0;
+    /// True where the platform's convention has the command key (reported as kMeta) play Ctrl's
+    /// role in the keys the core decides (a Mac's Command).
+    virtual bool CommandKeyPlaysCtrl() const noexcept { return false; }
 
     /// Dispatches events for the shown `mainForm`: until it closes, or returns at once where
     /// the platform's loop cannot block (LoopEnd::Continues).

@@ -15,36 +15,56 @@
 
 namespace ui {
 
-/// The keys whose meaning the core decides; every other key is the native control's.
-enum class Key : std::uint8_t { Enter, Space, Escape, Tab, Other };
+/// The keys whose meaning the core decides; every other key is reported as Other (with the
+/// character it types, for mnemonics). The values are fixed: the page's script sends them.
+enum class Key : std::uint8_t { Enter, Space, Escape, Tab, Other, Left, Right, Up, Down };
 
-enum KeyModifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
+/// The modifiers held, as the keyboard has them: kMeta is the command key (Windows' logo key,
+/// a Mac's Command). Whether it plays Ctrl's role is the core's (Backend::CommandKeyPlaysCtrl).
+enum KeyModifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8 };
 using KeyModifiers = std::uint8_t;
 
 /// What a key means where it was pressed.
 enum class KeyAction : std::uint8_t {
-    Native,         ///< the native control's own (typing, Space on a button, arrows)
-    Press,          ///< presses the focused button
-    LineBreak,      ///< a plain line break in the text box, whatever modifiers were held
-    FocusNext,      ///< the focus moves to the next control in tab order
-    FocusPrevious,  ///< ... or to the previous one
-    Ignore,         ///< nothing happens
+    Native,          ///< the native control's own (typing, moving the caret)
+    Press,           ///< presses the focused button now
+    PressOnRelease,  ///< presses the focused button the platform's way: down now, on release
+    Mnemonic,        ///< focuses and presses the button whose caption marks the key's letter
+    LineBreak,       ///< a plain line break in the text box, whatever modifiers were held
+    FocusNext,       ///< the focus moves to the next control in tab order
+    FocusPrevious,   ///< ... or to the previous one
+    Ignore,          ///< nothing happens
 };
 
-/// The key map: Enter without Shift, Ctrl or Alt presses a focused button and does nothing
-/// with them; in a text box Enter, Shift+Enter and Ctrl+Enter break the line; Tab and
-/// Shift+Tab move the focus from any control; Escape does nothing.
-KeyAction KeyActionFor(const TControl& control, Key key, KeyModifiers modifiers) noexcept;
+/// The key map, `modifiers` as the table reads them (kMeta only where it does not play Ctrl's
+/// role). Enter without modifiers presses a focused button, and does nothing with them; in a
+/// text box Enter, Shift+Enter and Ctrl+Enter break the line. Space without Alt or Meta presses
+/// a button. Tab and Ctrl+Tab move the focus forward, with Shift back, from any control; the
+/// arrows move it from a button (Left and Up back) and the caret in a text box. Alt with a
+/// letter (`character`, lower case, for Key::Other) presses the button whose caption marks it
+/// with '&', from any control. Escape does nothing; Alt+Tab, Alt+Space and the like are the
+/// platform's, and Meta with a key of the table does nothing.
+KeyAction KeyActionFor(const TControl& control, Key key, KeyModifiers modifiers,
+                       char32_t character = 0) noexcept;
+
+/// The button of `form` whose caption marks `character` (case-insensitive) as its mnemonic
+/// ("&Go" marks g; "&&" is a literal '&'), or nullptr.
+TButton* MnemonicOf(const TForm& form, char32_t character) noexcept;
 
 /// What the backend does with a key once the core has seen it.
 enum class KeyAnswer : std::uint8_t {
     Native,     ///< hand the key to the native control as it came
     LineBreak,  ///< have the native control insert a plain line break (Enter without modifiers)
     Consumed,   ///< drop the key: the core did what it means, or it means nothing
+    Press,      ///< hand the key to the native button, which shows itself down and reports
+                ///< ButtonActivated on the key's release (a backend without one: now)
 };
 
-/// A key pressed while `control` has the focus. Presses and focus moves happen here.
-KeyAnswer KeyPressed(TControl& control, Key key, KeyModifiers modifiers) noexcept;
+/// A key pressed while `control` has the focus, with the modifiers held as the keyboard has them
+/// and, for Key::Other, the character the key types without Shift (0: none). Presses and focus
+/// moves happen here.
+KeyAnswer KeyPressed(TControl& control, Key key, KeyModifiers modifiers,
+                     char32_t character = 0) noexcept;
 
 /// The platform activated `button` (mouse click, Space, an accessibility action).
 void ButtonActivated(TButton& button) noexcept;

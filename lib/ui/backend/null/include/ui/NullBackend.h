@@ -53,6 +53,8 @@ void SetLoopEnd(LoopEnd end);
 void SetNoNativeWindow(bool none);
 /// Message boxes fail to show (the core then sounds the error sound).
 void SetMessageBoxFails(bool fails);
+/// The command key (kMeta) plays Ctrl's role, as on a Mac (default: it does not).
+void SetCommandKeyPlaysCtrl(bool plays);
 
 /// A message box the core asked for.
 struct ShownError {
@@ -91,10 +93,11 @@ void RegisterResource(std::u16string_view name, std::string_view bytes);
 
 /// A mouse click on `button`: it takes the focus and is activated.
 void Press(TButton& button);
-/// A key pressed while the control holding the focus in `form` has it: reported to the core,
-/// and what the core leaves to the native control done as such a control does it (Space
-/// activates a button; a line break or typing goes into a text box at its caret).
-void SendKey(TForm& form, Key key, KeyModifiers modifiers = 0);
+/// A key pressed while the control holding the focus in `form` has it, with the character it
+/// types (Space's is a space; 0: none): reported to the core, and its answer carried out (a
+/// press, a line break; a key left to a text box types its character unless Ctrl, Alt or Meta
+/// is held).
+void SendKey(TForm& form, Key key, KeyModifiers modifiers = 0, char32_t character = 0);
 /// Characters typed into the focused text box at its caret (one undo step), reported to the core.
 void Type(TForm& form, std::u16string_view text);
 /// Undoes the focused text box's last undo step (Ctrl+Z).

@@ -14,9 +14,9 @@ struct FontMatch;
 
 namespace ui::win32 {
 
-/// Handles `msg`, taken from this thread's queue, as the event loop does: a key whose meaning
-/// the core decides is reported first and its answer carried out, the dialog manager gets its
-/// own keys, everything else is translated and dispatched. WM_QUIT is the caller's.
+/// Handles `msg`, taken from this thread's queue, as the event loop does: a key pressed in a
+/// control is reported to the core first and its answer carried out, everything else is
+/// translated and dispatched. WM_QUIT is the caller's.
 void HandleMessage(const MSG& msg) noexcept;
 
 /// The native window behind `form` or `control`; nullptr while there is none.

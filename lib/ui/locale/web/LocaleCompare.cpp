@@ -10,7 +10,7 @@
 
 // clang-format off
 EM_JS(int, fpw_locale_equal, (const char16_t* a, int aLength, const char16_t* b, int bLength), {
-    const text = FormatProbeView.text;  // unit for unit, as the backend's texts
+    const text = UiWebView.text;  // unit for unit, as the backend's texts
     // Folded code point by code point: upper then lower case is full case folding for all but
     // a few letters, and no letter's neighbours change it (a final sigma stays a sigma).
     const fold = (s) => {
@@ -37,7 +37,7 @@ EM_JS(void, fpw_lower_case, (char16_t* text, int length), {
     // The simple (one for one) mapping: a character whose full lower case is longer keeps the
     // first code point of it (U+0130 gives "i").
     const units = HEAPU16.subarray(text >> 1, (text >> 1) + length);
-    const s = FormatProbeView.text(text, length);
+    const s = UiWebView.text(text, length);
     let at = 0;
     for (const c of s) {
         const lower = String.fromCodePoint(c.toLowerCase().codePointAt(0));

@@ -201,6 +201,25 @@ const cases = {
     }
   },
 
+  // Line breaks of other systems pasted (a lone CR, CR LF, a line separator U+2028) are taken as
+  // the box's own, so the separator line the user sees is found; the core's change of a pasted
+  // U+2028 is no step of the user's: one undo takes back the whole paste.
+  async PastedBreaks(page) {
+    const table = [HEADING, SEPARATOR, ROWS[0], ""];
+    for (const [name, eol] of [["CR", "\r"], ["CR LF", "\r\n"], ["U+2028", "\u2028"]]) {
+      await pasteText(page, table.join(eol));
+      assert.equal(await textAndBack(page), lines(HEADING, SEPARATOR, ROWS[0]), `${name}: taken`);
+      await press(page, " ");
+      const pressed = lines(HEADING, SEPARATOR, ROWS[0]) + ROW_LINES;
+      assert.equal(await textAndBack(page), pressed, `${name}: a press appends`);
+    }
+    await press(page, "Tab");
+    await press(page, "Control+z");
+    // The text before the last paste comes back whole, the rows its press appended behind it.
+    assert.equal(await memoText(page), lines(HEADING, SEPARATOR, ROWS[0]) + ROW_LINES.repeat(2),
+                 "an undo after the last paste and its press");
+  },
+
   // Text typed by keys: a separator typed into the text box, text typed below a table.
   async Typed(page) {
     await tabIntoMemo(page);
@@ -319,6 +338,31 @@ const cases = {
     }
     await clickButton(page);
     assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the moves");
+  },
+
+  // The page going away (left for another page) asks the core to close the window, once; a tab
+  // merely hidden behind another does not: the program goes on there. The requests are counted
+  // in the tab's session storage, which outlives the page.
+  async CloseRequest(page, { browser, server }) {
+    await page.evaluate(() => {
+      const report = Module._uiweb_close_requested;
+      Module._uiweb_close_requested = (form) => {
+        sessionStorage.closeRequests = Number(sessionStorage.closeRequests ?? 0) + 1;
+        return report(form);
+      };
+    });
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === "hidden", { timeout: 5000 });
+    await page.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === "visible", { timeout: 5000 });
+    assert.equal(await page.evaluate(() => sessionStorage.closeRequests), undefined,
+                 "no close request from a hidden tab");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the tab was hidden");
+    await page.goto(`${server.url}site/icons/16.png`);
+    assert.equal(await page.evaluate(() => sessionStorage.closeRequests), "1",
+                 "one close request as the page went away");
   },
 
   // The page as an app: its manifest names it, its icons load, and once it has loaded it starts

@@ -1,5 +1,5 @@
 // program.js: the page's side of the program's module: its memory (strings over as UTF-16
-// units) and the core's entry points (fpweb_*) that raw events go to; the core decides.
+// units) and the core's entry points (uiweb_*) that raw events go to; the core decides.
 
 // The core's key codes (ui::Key) and modifier bits (ui::KeyModifier).
 const KEYS = { Enter: 0, " ": 1, Spacebar: 1, Escape: 2, Esc: 2, Tab: 3 };
@@ -39,7 +39,7 @@ function modifiers(event) {
 export function reportKey(object, event, lineBreak) {
   if (event.isComposing) return false;  // an input method's keys are its own
   const key = KEYS[event.key] ?? KEY_OTHER;
-  const answer = module._fpweb_key(object.cookie, key, modifiers(event));
+  const answer = module._uiweb_key(object.cookie, key, modifiers(event));
   if (answer === ANSWER_NATIVE) return false;
   event.preventDefault();
   event.stopPropagation();
@@ -47,10 +47,9 @@ export function reportKey(object, event, lineBreak) {
   return true;
 }
 
-// The core's answer to text the user put into a text box: the text to take instead, or null.
-export function textEntered(cookie, s) {
-  const pointer = module._fpweb_text_buffer(s.length);
-  store(s, pointer);
-  const length = module._fpweb_text_entered(cookie, s.length);
-  return length < 0 ? null : text(module._fpweb_text_buffer(length), length);
+// Reports a change the user made to a text box: `s` now stands from unit `begin` on. The core
+// puts its answer in by the view's memoReplace, before this returns.
+export function textChanged(cookie, begin, s) {
+  store(s, module._uiweb_text_buffer(s.length));
+  module._uiweb_text_changed(cookie, begin, s.length);
 }

@@ -149,23 +149,24 @@ const cases = {
   },
 
   // The text box after it has had the focus: it keeps its size (and its accessible bounds are
-  // the box on screen), shows the rows a press appends, and a click anywhere in it puts the
-  // caret there.
-  async MemoAfterFocus(page) {
+  // the box on screen, also with 1,000 lines), shows the rows a press appends, and a click
+  // anywhere in it puts the caret there.
+  async MemoAfterFocus(page, { browser }) {
     const visible = () => page.evaluate(() => {
       const frame = document.querySelector(".ui-memo").getBoundingClientRect();
-      const view = document.querySelector(".ui-memo .cm-scroller");
-      const area = view.getBoundingClientRect();
-      const textbox = document.querySelector(".ui-memo [role=textbox]").getBoundingClientRect();
+      const area = document.querySelector(".ui-memo .cm-scroller").getBoundingClientRect();
+      const textboxes = document.querySelectorAll(".ui-memo [role=textbox]");
+      const textbox = textboxes[0].getBoundingClientRect();
       return { frame: [frame.x, frame.y, frame.width, frame.height],
                view: [area.top - frame.top, frame.bottom - area.bottom],
                // what assistive technology takes for the text box's bounds, against the view's
-               textbox: [textbox.left - area.left, textbox.top - area.top,
-                         Math.round(textbox.width - view.clientWidth),
-                         Math.round(textbox.height - view.clientHeight)] };
+               // (its scroll bars included, as a native box's), and that there is one
+               textbox: [textboxes.length, textbox.left - area.left, textbox.top - area.top,
+                         Math.round(textbox.width - area.width),
+                         Math.round(textbox.height - area.height)] };
     });
     const fresh = await visible();
-    assert.deepEqual(fresh.textbox, [0, 0, 0, 0], "the text box's accessible bounds at start");
+    assert.deepEqual(fresh.textbox, [1, 0, 0, 0, 0], "the text box's accessible bounds at start");
     await press(page, "Tab");
     await expectFocus(page, "Memo1", "Tab from the button");
     await press(page, "Shift+Tab");
@@ -188,6 +189,26 @@ const cases = {
     const lineThere = await page.evaluate(lineAt, [x, y]);
     assert.ok(lineThere?.includes("#") && lineThere.replace("#", "") === target,
               `the character typed on the line clicked: ${lineThere}`);
+
+    // 1,000 lines, the view at their end: the bounds are still the box, the focus in it.
+    await pasteText(page, "a line of the user's\n".repeat(1000));
+    await settle(page);
+    await expectFocus(page, "Memo1", "after the paste");
+    assert.deepEqual((await visible()).textbox, fresh.textbox,
+                     "the text box's accessible bounds with 1,000 lines");
+    if (browser.kind === "chromium") {
+      // As Chromium's accessibility tree has it: one text box named Memo1, the box on screen.
+      const cdp = await page.createCDPSession();
+      const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+      const boxes = nodes.filter((node) => node.role?.value === "textbox");
+      assert.deepEqual(boxes.map((node) => node.name?.value), ["Memo1"], "the tree's text boxes");
+      const { model } = await cdp.send("DOM.getBoxModel",
+                                       { backendNodeId: boxes[0].backendDOMNodeId });
+      const frame = await box(page, ".ui-memo .cm-scroller");
+      assert.deepEqual([model.border[0], model.border[1], model.width, model.height].map(Math.round),
+                       [frame.x, frame.y, frame.width, frame.height].map(Math.round),
+                       "the text box's bounds in the accessibility tree");
+    }
   },
 
   // The user's edits decide whether the next press starts a new table.

@@ -114,6 +114,7 @@ export class Memo {
                          { scrollIntoView: true, userEvent: "input" });
     }), true);
     this.view.contentDOM.addEventListener("focus", () => module._uiweb_focused(this.cookie));
+    this.view.dom.addEventListener("focus", () => this.view.contentDOM.focus());
   }
   newState(doc) {
     return EditorState.create({
@@ -124,8 +125,15 @@ export class Memo {
         this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
         // The view writes its root's class attribute anew whenever its focus changes: a class
         // put there by hand would go, and the box with it.
-        EditorView.editorAttributes.of({ class: "ui-memo-view" }),
-        EditorView.contentAttributes.of(() => ({ "aria-label": this.name })),
+        // The text box for assistive technology is the view's root, the box the user sees: the
+        // editable content inside it is as tall as the text (14,000 pixels at 1,000 lines).
+        // The root takes the focus it is given (an assistive technology's focus action, a click
+        // on a scroll bar) and hands it to the content, where the caret is.
+        EditorView.editorAttributes.of(() => ({
+          class: "ui-memo-view", role: "textbox", "aria-multiline": "true",
+          "aria-label": this.name, tabindex: "-1",
+        })),
+        EditorView.contentAttributes.of({ role: "generic" }),
         EditorView.updateListener.of((update) => {
           if (!update.docChanged) return;
           this.reportChanges(update);

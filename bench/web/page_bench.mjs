@@ -67,26 +67,26 @@ const ms = (value) => value.toFixed(1).padStart(8);
 // reported to its answer, the text view's transactions included.
 async function timeKey(page, key) {
   await page.evaluate(() => {
-    if (Module.fpKey === undefined) {
-      Module.fpKey = Module._fpweb_key;
-      Module._fpweb_key = (...args) => {
+    if (Module.timedKey === undefined) {
+      Module.timedKey = Module._uiweb_key;
+      Module._uiweb_key = (...args) => {
         const start = performance.now();
-        const answer = Module.fpKey(...args);
-        window.fpHandled = performance.now() - start;
+        const answer = Module.timedKey(...args);
+        window.keyHandled = performance.now() - start;
         return answer;
       };
     }
-    window.fpHandled = 0;
-    window.fpTimed = new Promise((done) => {
+    window.keyHandled = 0;
+    window.keyTimed = new Promise((done) => {
       addEventListener("keydown", (event) => {
         const start = event.timeStamp;
         requestAnimationFrame(() => requestAnimationFrame(() =>
-          done({ painted: performance.now() - start, handled: window.fpHandled })));
+          done({ painted: performance.now() - start, handled: window.keyHandled })));
       }, { capture: true, once: true });
     });
   });
   await page.keyboard.press(key);
-  return page.evaluate(() => window.fpTimed);
+  return page.evaluate(() => window.keyTimed);
 }
 
 // The text box holds `text`, the focus is on the button, the page idle (as it is when the user

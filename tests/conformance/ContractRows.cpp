@@ -50,10 +50,6 @@ TEST(Conformance, FontHeights) {
 // could not see as a break) is replaced in the native text by the core, through ReplaceRange.
 TEST(Conformance, TextChanged) {
     Driver& driver = TheDriver();
-    if (std::string(driver.Name()) == "Web") {
-        GTEST_SKIP() << "the page script has no memoReplace yet: it reports through "
-                        "fpweb_text_entered";
-    }
     Shown window;
     ui::TMemo& memo = *window.Form().Memo1;
     auto& box = static_cast<ui::MemoImpl&>(memo.Impl());

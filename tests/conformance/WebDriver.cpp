@@ -9,15 +9,15 @@
 #include "ui/WebBackend.h"
 
 // clang-format off
-EM_JS(int, fpt_focused_cookie, (), {
+EM_JS(int, uit_focused_cookie, (), {
     return UiWebView.automation.cookieOf(document.activeElement);
 });
-EM_JS(void, fpt_focus, (const void* cookie), {
+EM_JS(void, uit_focus, (const void* cookie), {
     UiWebView.automation.objectOf(cookie).focusTarget.focus();
 });
 // A key pressed: keydown to the focused element, then what the browser does unless the page
 // prevented it: a button clicks on Space; a text view types a space.
-EM_JS(void, fpt_key, (int key, int modifiers), {
+EM_JS(void, uit_key, (int key, int modifiers), {
     const names = ["Enter", " ", "Escape", "Tab", "Unidentified", "ArrowLeft", "ArrowRight",
                    "ArrowUp", "ArrowDown"];
     const target = document.activeElement || document.body;
@@ -31,43 +31,43 @@ EM_JS(void, fpt_key, (int key, int modifiers), {
     if (target.tagName === "BUTTON" && key === 1) target.click();
     else if (cookie !== 0 && automation.objectOf(cookie).view && key === 1) automation.type(cookie, " ");
 });
-EM_JS(void, fpt_type, (const char16_t* text, int length), {
+EM_JS(void, uit_type, (const char16_t* text, int length), {
     const automation = UiWebView.automation;
     automation.type(automation.cookieOf(document.activeElement), UiWebView.text(text, length));
 });
 // The user's undo: Ctrl+Z, which the text view's own key map takes.
-EM_JS(void, fpt_undo, (), {
+EM_JS(void, uit_undo, (), {
     document.activeElement.dispatchEvent(new KeyboardEvent("keydown", {
         key: "z", code: "KeyZ", keyCode: 90, ctrlKey: true, bubbles: true, cancelable: true}));
 });
-EM_JS(void, fpt_click, (const void* cookie), {
+EM_JS(void, uit_click, (const void* cookie), {
     const element = UiWebView.automation.objectOf(cookie).element;
     element.focus();
     element.click();
 });
-EM_JS(void, fpt_resize, (const void* cookie, int width, int height), {
+EM_JS(void, uit_resize, (const void* cookie, int width, int height), {
     const client = UiWebView.automation.objectOf(cookie).client;
     client.style.width = width + "px";
     client.style.height = height + "px";
 });
-EM_JS(void, fpt_leave_and_return, (), {
+EM_JS(void, uit_leave_and_return, (), {
     if (document.activeElement) document.activeElement.blur();
     window.dispatchEvent(new FocusEvent("focus"));
 });
-EM_JS(void, fpt_move_by, (const void* cookie, int dx, int dy), {
+EM_JS(void, uit_move_by, (const void* cookie, int dx, int dy), {
     const element = UiWebView.automation.objectOf(cookie).element;
     element.style.left = (element.offsetLeft + dx) + "px";
     element.style.top = (element.offsetTop + dy) + "px";
 });
-EM_JS(void, fpt_hide, (const void* cookie), { UiWebView.automation.hide(cookie); });
-EM_JS(void, fpt_settle, (), { UiWebView.automation.checkSizes(); });
+EM_JS(void, uit_hide, (const void* cookie), { UiWebView.automation.hide(cookie); });
+EM_JS(void, uit_settle, (), { UiWebView.automation.checkSizes(); });
 // The text view's lines, as the view holds them, CR LF between them: the length first, then the
 // units into `buffer`.
-EM_JS(int, fpt_text_length, (const void* cookie), {
+EM_JS(int, uit_text_length, (const void* cookie), {
     const doc = UiWebView.automation.objectOf(cookie).view.state.doc;
     return doc.length + doc.lines - 1;
 });
-EM_JS(void, fpt_text, (const void* cookie, char16_t* buffer), {
+EM_JS(void, uit_text, (const void* cookie, char16_t* buffer), {
     const doc = UiWebView.automation.objectOf(cookie).view.state.doc;
     let at = buffer >> 1;
     for (let n = 1; n <= doc.lines; ++n) {
@@ -76,34 +76,34 @@ EM_JS(void, fpt_text, (const void* cookie, char16_t* buffer), {
         for (let i = 0; i < s.length; ++i) HEAPU16[at++] = s.charCodeAt(i);
     }
 });
-EM_JS(int, fpt_caret_at_end, (const void* cookie), {
+EM_JS(int, uit_caret_at_end, (const void* cookie), {
     const state = UiWebView.automation.objectOf(cookie).view.state;
     return state.selection.main.empty && state.selection.main.head === state.doc.length ? 1 : 0;
 });
 // Wrap, horizontal and vertical scroll bar as bits 1, 2, 4.
-EM_JS(int, fpt_style, (const void* cookie), {
+EM_JS(int, uit_style, (const void* cookie), {
     const memo = UiWebView.automation.objectOf(cookie);
     const scroller = memo.view.scrollDOM;
     const style = getComputedStyle(scroller);
     return (memo.view.contentDOM.classList.contains("cm-lineWrapping") ? 1 : 0) | (style.overflowX === "scroll" ? 2 : 0) |
            (style.overflowY === "scroll" ? 4 : 0);
 });
-EM_JS(int, fpt_bound, (const void* cookie, int which), {
+EM_JS(int, uit_bound, (const void* cookie, int which), {
     const element = UiWebView.automation.objectOf(cookie).element;
     return [element.offsetLeft, element.offsetTop, element.offsetWidth, element.offsetHeight][which];
 });
-EM_JS(int, fpt_client, (const void* cookie, int which), {
+EM_JS(int, uit_client, (const void* cookie, int which), {
     const client = UiWebView.automation.objectOf(cookie).client;
     return which === 0 ? client.clientWidth : client.clientHeight;
 });
-EM_JS(int, fpt_outer, (const void* cookie, int which), {
+EM_JS(int, uit_outer, (const void* cookie, int which), {
     const element = UiWebView.automation.objectOf(cookie).element;
     return which === 0 ? element.offsetLeft : element.offsetTop;
 });
 // The open message boxes: their count; then one's title (0), message (1) or owner (2); closed by
 // OK once all are read.
-EM_JS(int, fpt_boxes, (), { return document.querySelectorAll("dialog.ui-box[open]").length; });
-EM_JS(int, fpt_box_part, (int index, int part, char16_t* buffer, int capacity), {
+EM_JS(int, uit_boxes, (), { return document.querySelectorAll("dialog.ui-box[open]").length; });
+EM_JS(int, uit_box_part, (int index, int part, char16_t* buffer, int capacity), {
     const box = document.querySelectorAll("dialog.ui-box[open]")[index];
     if (part === 2) return Number(box.dataset.owner) > 0 ? 1 : 0;
     const s = (part === 0 ? box.querySelector(".ui-box-title") : box.querySelector("p")).textContent;
@@ -111,13 +111,13 @@ EM_JS(int, fpt_box_part, (int index, int part, char16_t* buffer, int capacity), 
     for (let i = 0; i < n; ++i) HEAPU16[(buffer >> 1) + i] = s.charCodeAt(i);
     return n;
 });
-EM_JS(void, fpt_close_boxes, (), {
+EM_JS(void, uit_close_boxes, (), {
     for (const box of document.querySelectorAll("dialog.ui-box[open]")) {
         box.querySelector("button").click();
     }
 });
 // The first family of the element's computed font, unquoted.
-EM_JS(int, fpt_face, (const void* cookie, char16_t* buffer, int capacity), {
+EM_JS(int, uit_face, (const void* cookie, char16_t* buffer, int capacity), {
     const element = UiWebView.automation.objectOf(cookie).element;
     const family = getComputedStyle(element).fontFamily.split(",")[0].trim().split(String.fromCharCode(34)).join("");
     const n = Math.min(family.length, capacity);
@@ -144,63 +144,63 @@ public:
         m_form = &form;
         Settle();
     }
-    void Settle() override { fpt_settle(); }
+    void Settle() override { uit_settle(); }
 
-    void Focus(ui::TControl& control) override { fpt_focus(&control); }
+    void Focus(ui::TControl& control) override { uit_focus(&control); }
     void Key(ui::Key key, ui::KeyModifiers modifiers) override {
-        fpt_key(static_cast<int>(key), modifiers);
+        uit_key(static_cast<int>(key), modifiers);
     }
     void Type(std::u16string_view text) override {
-        fpt_type(text.data(), static_cast<int>(text.size()));
+        uit_type(text.data(), static_cast<int>(text.size()));
     }
-    void Undo() override { fpt_undo(); }
-    void Click(ui::TButton& button) override { fpt_click(&button); }
+    void Undo() override { uit_undo(); }
+    void Click(ui::TButton& button) override { uit_click(&button); }
     void ResizeClient(ui::TForm& form, int width, int height) override {
-        fpt_resize(&form, width, height);
+        uit_resize(&form, width, height);
         Settle();
     }
-    void LeaveAndReturn(ui::TForm& /*form*/) override { fpt_leave_and_return(); }
-    void MoveBy(ui::TForm& form, int dx, int dy) override { fpt_move_by(&form, dx, dy); }
-    void Hide(ui::TForm& form) override { fpt_hide(&form); }
+    void LeaveAndReturn(ui::TForm& /*form*/) override { uit_leave_and_return(); }
+    void MoveBy(ui::TForm& form, int dx, int dy) override { uit_move_by(&form, dx, dy); }
+    void Hide(ui::TForm& form) override { uit_hide(&form); }
     // The page draws the window's frame itself and knows it before showing: nothing frames it
     // later (the row that needs it cannot run here).
     void FrameAfterShowing(ui::TForm& /*form*/, ui::TSize /*frame*/) override {}
 
     ui::TControl* Focused(ui::TForm& form) override {
-        const int cookie = fpt_focused_cookie();
+        const int cookie = uit_focused_cookie();
         for (const auto& control : form.Controls()) {
             if (reinterpret_cast<std::intptr_t>(control.get()) == cookie) return control.get();
         }
         return nullptr;
     }
     std::u16string Text(const ui::TMemo& memo) override {
-        std::u16string text(static_cast<std::size_t>(fpt_text_length(&memo)), u'\0');
-        fpt_text(&memo, text.data());
+        std::u16string text(static_cast<std::size_t>(uit_text_length(&memo)), u'\0');
+        uit_text(&memo, text.data());
         return text;
     }
-    bool CaretAtEnd(const ui::TMemo& memo) override { return fpt_caret_at_end(&memo) != 0; }
+    bool CaretAtEnd(const ui::TMemo& memo) override { return uit_caret_at_end(&memo) != 0; }
     ui::MemoStyle Style(const ui::TMemo& memo) override {
-        const int bits = fpt_style(&memo);
+        const int bits = uit_style(&memo);
         return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
     }
     ui::TRect Bounds(const ui::TControl& control) override {
-        return {fpt_bound(&control, 0), fpt_bound(&control, 1), fpt_bound(&control, 2),
-                fpt_bound(&control, 3)};
+        return {uit_bound(&control, 0), uit_bound(&control, 1), uit_bound(&control, 2),
+                uit_bound(&control, 3)};
     }
     ui::TSize ClientSize(const ui::TForm& form) override {
-        return {fpt_client(&form, 0), fpt_client(&form, 1)};
+        return {uit_client(&form, 0), uit_client(&form, 1)};
     }
     ui::TPoint OuterPosition(const ui::TForm& form) override {
-        return {fpt_outer(&form, 0), fpt_outer(&form, 1)};
+        return {uit_outer(&form, 0), uit_outer(&form, 1)};
     }
     std::vector<Box> TakeBoxes() override {
         std::vector<Box> boxes;
-        const int count = fpt_boxes();
+        const int count = uit_boxes();
         for (int i = 0; i < count; ++i) {
-            boxes.push_back({Read(fpt_box_part, i, 0), Read(fpt_box_part, i, 1),
-                             fpt_box_part(i, 2, nullptr, 0) != 0});
+            boxes.push_back({Read(uit_box_part, i, 0), Read(uit_box_part, i, 1),
+                             uit_box_part(i, 2, nullptr, 0) != 0});
         }
-        fpt_close_boxes();
+        uit_close_boxes();
         return boxes;
     }
     ui::FontMatch MatchFont(const ui::FontRequest& request) override {
@@ -208,7 +208,7 @@ public:
     }
     std::u16string FaceOf(const ui::TControl& control) override {
         std::u16string face(256, u'\0');
-        face.resize(static_cast<std::size_t>(fpt_face(&control, face.data(), 256)));
+        face.resize(static_cast<std::size_t>(uit_face(&control, face.data(), 256)));
         return face;
     }
 
@@ -217,10 +217,6 @@ public:
         if (behaviour == "FramedLater" && row == kFramedLaterRow) {
             return "a page draws its window's frame itself, known before the window is shown: "
                    "no window manager frames it later";
-        }
-        if (behaviour == "Keys" &&
-            (row == "Right leaves the button" || row == "Up leaves the button")) {
-            return "the page's script reports no arrow key to the program yet (runtime.js KEYS)";
         }
         return std::nullopt;
     }

@@ -71,12 +71,13 @@ export function byRole(page, role, name) {
   return page.$(`::-p-aria([name="${name}"][role="${role}"])`);
 }
 
-/// The name of the focused control: a button's caption, else its accessible label.
+/// The name of the focused control: a button's caption, else the accessible label of the
+/// control the focus is in (a text box's editable content is inside the element named).
 export function focusedName(page) {
   return page.evaluate(() => {
     const active = document.activeElement;
     if (active?.tagName === "BUTTON") return active.textContent;
-    return active?.getAttribute("aria-label") ?? active?.tagName ?? "";
+    return active?.closest("[aria-label]")?.getAttribute("aria-label") ?? active?.tagName ?? "";
   });
 }
 

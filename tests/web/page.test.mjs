@@ -149,23 +149,24 @@ const cases = {
   },
 
   // The text box after it has had the focus: it keeps its size (and its accessible bounds are
-  // the box on screen), shows the rows a press appends, and a click anywhere in it puts the
-  // caret there.
-  async MemoAfterFocus(page) {
+  // the box on screen, also with 1,000 lines), shows the rows a press appends, and a click
+  // anywhere in it puts the caret there.
+  async MemoAfterFocus(page, { browser }) {
     const visible = () => page.evaluate(() => {
       const frame = document.querySelector(".ui-memo").getBoundingClientRect();
-      const view = document.querySelector(".ui-memo .cm-scroller");
-      const area = view.getBoundingClientRect();
-      const textbox = document.querySelector(".ui-memo [role=textbox]").getBoundingClientRect();
+      const area = document.querySelector(".ui-memo .cm-scroller").getBoundingClientRect();
+      const textboxes = document.querySelectorAll(".ui-memo [role=textbox]");
+      const textbox = textboxes[0].getBoundingClientRect();
       return { frame: [frame.x, frame.y, frame.width, frame.height],
                view: [area.top - frame.top, frame.bottom - area.bottom],
                // what assistive technology takes for the text box's bounds, against the view's
-               textbox: [textbox.left - area.left, textbox.top - area.top,
-                         Math.round(textbox.width - view.clientWidth),
-                         Math.round(textbox.height - view.clientHeight)] };
+               // (its scroll bars included, as a native box's), and that there is one
+               textbox: [textboxes.length, textbox.left - area.left, textbox.top - area.top,
+                         Math.round(textbox.width - area.width),
+                         Math.round(textbox.height - area.height)] };
     });
     const fresh = await visible();
-    assert.deepEqual(fresh.textbox, [0, 0, 0, 0], "the text box's accessible bounds at start");
+    assert.deepEqual(fresh.textbox, [1, 0, 0, 0, 0], "the text box's accessible bounds at start");
     await press(page, "Tab");
     await expectFocus(page, "Memo1", "Tab from the button");
     await press(page, "Shift+Tab");
@@ -188,6 +189,26 @@ const cases = {
     const lineThere = await page.evaluate(lineAt, [x, y]);
     assert.ok(lineThere?.includes("#") && lineThere.replace("#", "") === target,
               `the character typed on the line clicked: ${lineThere}`);
+
+    // 1,000 lines, the view at their end: the bounds are still the box, the focus in it.
+    await pasteText(page, "a line of the user's\n".repeat(1000));
+    await settle(page);
+    await expectFocus(page, "Memo1", "after the paste");
+    assert.deepEqual((await visible()).textbox, fresh.textbox,
+                     "the text box's accessible bounds with 1,000 lines");
+    if (browser.kind === "chromium") {
+      // As Chromium's accessibility tree has it: one text box named Memo1, the box on screen.
+      const cdp = await page.createCDPSession();
+      const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+      const boxes = nodes.filter((node) => node.role?.value === "textbox");
+      assert.deepEqual(boxes.map((node) => node.name?.value), ["Memo1"], "the tree's text boxes");
+      const { model } = await cdp.send("DOM.getBoxModel",
+                                       { backendNodeId: boxes[0].backendDOMNodeId });
+      const frame = await box(page, ".ui-memo .cm-scroller");
+      assert.deepEqual([model.border[0], model.border[1], model.width, model.height].map(Math.round),
+                       [frame.x, frame.y, frame.width, frame.height].map(Math.round),
+                       "the text box's bounds in the accessibility tree");
+    }
   },
 
   // The user's edits decide whether the next press starts a new table.
@@ -199,6 +220,25 @@ const cases = {
       await press(page, " ");
       assert.equal(await textAndBack(page), after, name);
     }
+  },
+
+  // Line breaks of other systems pasted (a lone CR, CR LF, a line separator U+2028) are taken as
+  // the box's own, so the separator line the user sees is found; the core's change of a pasted
+  // U+2028 is no step of the user's: one undo takes back the whole paste.
+  async PastedBreaks(page) {
+    const table = [HEADING, SEPARATOR, ROWS[0], ""];
+    for (const [name, eol] of [["CR", "\r"], ["CR LF", "\r\n"], ["U+2028", "\u2028"]]) {
+      await pasteText(page, table.join(eol));
+      assert.equal(await textAndBack(page), lines(HEADING, SEPARATOR, ROWS[0]), `${name}: taken`);
+      await press(page, " ");
+      const pressed = lines(HEADING, SEPARATOR, ROWS[0]) + ROW_LINES;
+      assert.equal(await textAndBack(page), pressed, `${name}: a press appends`);
+    }
+    await press(page, "Tab");
+    await press(page, "Control+z");
+    // The text before the last paste comes back whole, the rows its press appended behind it.
+    assert.equal(await memoText(page), lines(HEADING, SEPARATOR, ROWS[0]) + ROW_LINES.repeat(2),
+                 "an undo after the last paste and its press");
   },
 
   // Text typed by keys: a separator typed into the text box, text typed below a table.
@@ -319,6 +359,31 @@ const cases = {
     }
     await clickButton(page);
     assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the moves");
+  },
+
+  // The page going away (left for another page) asks the core to close the window, once; a tab
+  // merely hidden behind another does not: the program goes on there. The requests are counted
+  // in the tab's session storage, which outlives the page.
+  async CloseRequest(page, { browser, server }) {
+    await page.evaluate(() => {
+      const report = Module._uiweb_close_requested;
+      Module._uiweb_close_requested = (form) => {
+        sessionStorage.closeRequests = Number(sessionStorage.closeRequests ?? 0) + 1;
+        return report(form);
+      };
+    });
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === "hidden", { timeout: 5000 });
+    await page.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === "visible", { timeout: 5000 });
+    assert.equal(await page.evaluate(() => sessionStorage.closeRequests), undefined,
+                 "no close request from a hidden tab");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the tab was hidden");
+    await page.goto(`${server.url}site/icons/16.png`);
+    assert.equal(await page.evaluate(() => sessionStorage.closeRequests), "1",
+                 "one close request as the page went away");
   },
 
   // The page as an app: its manifest names it, its icons load, and once it has loaded it starts

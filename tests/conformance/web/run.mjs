@@ -19,9 +19,9 @@ try {
     fail(new Error(`page error: ${error.message}`))));
   await tab.goto(`${server.url}${page}?${args.map(encodeURIComponent).join("&")}`);
   await Promise.race([
-    tab.waitForFunction(() => window.fpExitCode !== undefined, null, { timeout: 90000 }),
+    tab.waitForFunction(() => window.programExitCode !== undefined, null, { timeout: 90000 }),
     failed]);
-  code = await tab.evaluate(() => window.fpExitCode);
+  code = await tab.evaluate(() => window.programExitCode);
 } catch (error) {
   console.log(`the program did not finish: ${error.message}`);
 } finally {

@@ -14,9 +14,10 @@
 //   tab sequence
 // - raw events reported to the core (ui/backend/Input.h): keys before the view's own
 //   handlers, clicks (mouse, Space, assistive technology), focus, the window activated, sizes,
-//   text the user put into the text view (typed, pasted, dropped, an input method's), taken as
-//   the core answers; no frame is learnt late (the page draws its own, known before the window
-//   is shown)
+//   every change the user makes to the text view's text (typing, paste, drop, an input
+//   method's, undo and redo), the core's answer put in by ReplaceRange; the page going away
+//   (pagehide) as a close request; no frame is learnt late (the page draws its own, known
+//   before the window is shown)
 // - fonts: the core chooses the face (ChooseFont); the browser's canvas measures kPitchProbe
 // - screen: the viewport (the window centred in it at first show); no logical dpi (the core
 //   takes its reference one: the browser's zoom and device pixel ratio scale the page); no show
@@ -47,89 +48,90 @@
 
 // Strings go over as a pointer to UTF-16 units and their count.
 // clang-format off
-EM_JS(void, fpw_connect, (), { UiWebView.connect(Module); });
-EM_JS(int, fpw_create_form, (void* cookie), { return UiWebView.createForm(cookie); });
-EM_JS(int, fpw_create_button, (void* cookie, int parent), {
+EM_JS(void, uiw_connect, (), { UiWebView.connect(Module); });
+EM_JS(int, uiw_command_key_plays_ctrl, (), { return UiWebView.commandKeyPlaysCtrl() ? 1 : 0; });
+EM_JS(int, uiw_create_form, (void* cookie), { return UiWebView.createForm(cookie); });
+EM_JS(int, uiw_create_button, (void* cookie, int parent), {
     return UiWebView.createButton(cookie, parent);
 });
-EM_JS(int, fpw_create_memo, (void* cookie, int parent), {
+EM_JS(int, uiw_create_memo, (void* cookie, int parent), {
     return UiWebView.createMemo(cookie, parent);
 });
-EM_JS(void, fpw_destroy, (int id), { UiWebView.destroy(id); });
-EM_JS(void, fpw_realize, (int id), { UiWebView.realize(id); });
-EM_JS(void, fpw_set_bounds, (int id, int left, int top, int width, int height), {
+EM_JS(void, uiw_destroy, (int id), { UiWebView.destroy(id); });
+EM_JS(void, uiw_realize, (int id), { UiWebView.realize(id); });
+EM_JS(void, uiw_set_bounds, (int id, int left, int top, int width, int height), {
     UiWebView.setBounds(id, left, top, width, height);
 });
-EM_JS(void, fpw_set_font, (int id, const char16_t* face, int faceLength, int anyFixed,
+EM_JS(void, uiw_set_font, (int id, const char16_t* face, int faceLength, int anyFixed,
                            int pixels, int style, const char* color), {
     UiWebView.setFont(id, UiWebView.text(face, faceLength), anyFixed !== 0, pixels, style,
                             UTF8ToString(color));
 });
-EM_JS(void, fpw_set_name, (int id, const char16_t* name, int length), {
+EM_JS(void, uiw_set_name, (int id, const char16_t* name, int length), {
     UiWebView.setName(id, UiWebView.text(name, length));
 });
-EM_JS(void, fpw_set_caption, (int id, const char16_t* caption, int length), {
+EM_JS(void, uiw_set_caption, (int id, const char16_t* caption, int length), {
     UiWebView.setCaption(id, UiWebView.text(caption, length));
 });
-EM_JS(void, fpw_set_color, (int id, const char* css), {
+EM_JS(void, uiw_set_color, (int id, const char* css), {
     UiWebView.setColor(id, UTF8ToString(css));
 });
-EM_JS(void, fpw_set_client_size, (int id, int width, int height), {
+EM_JS(void, uiw_set_client_size, (int id, int width, int height), {
     UiWebView.setClientSize(id, width, height);
 });
-EM_JS(void, fpw_set_main, (int id), { UiWebView.setMain(id); });
-EM_JS(void, fpw_set_tab_sequence, (int id, const int* ids, int count), {
+EM_JS(void, uiw_set_main, (int id), { UiWebView.setMain(id); });
+EM_JS(void, uiw_set_tab_sequence, (int id, const int* ids, int count), {
     UiWebView.setTabSequence(id, Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count)));
 });
-EM_JS(int, fpw_outer_width, (int id), { return UiWebView.outerSize(id)[0]; });
-EM_JS(int, fpw_outer_height, (int id), { return UiWebView.outerSize(id)[1]; });
-EM_JS(void, fpw_move, (int id, int x, int y), { UiWebView.move(id, x, y); });
-EM_JS(void, fpw_show, (int id, int maximized), { UiWebView.show(id, maximized !== 0); });
-EM_JS(int, fpw_visible, (int id), { return UiWebView.visible(id) ? 1 : 0; });
-EM_JS(void, fpw_focus, (int id), { UiWebView.focus(id); });
-EM_JS(int, fpw_focused, (int id), { return UiWebView.focused(id) ? 1 : 0; });
-EM_JS(double, fpw_memo_length, (int id), { return UiWebView.memoLength(id); });
-EM_JS(double, fpw_memo_breaks, (int id), { return UiWebView.memoBreaks(id); });
-EM_JS(int, fpw_memo_read, (int id, double from, void* buffer, int capacity, int* info), {
+EM_JS(int, uiw_outer_width, (int id), { return UiWebView.outerSize(id)[0]; });
+EM_JS(int, uiw_outer_height, (int id), { return UiWebView.outerSize(id)[1]; });
+EM_JS(void, uiw_move, (int id, int x, int y), { UiWebView.move(id, x, y); });
+EM_JS(void, uiw_show, (int id, int maximized), { UiWebView.show(id, maximized !== 0); });
+EM_JS(int, uiw_visible, (int id), { return UiWebView.visible(id) ? 1 : 0; });
+EM_JS(void, uiw_focus, (int id), { UiWebView.focus(id); });
+EM_JS(int, uiw_focused, (int id), { return UiWebView.focused(id) ? 1 : 0; });
+EM_JS(double, uiw_memo_length, (int id), { return UiWebView.memoLength(id); });
+EM_JS(double, uiw_memo_breaks, (int id), { return UiWebView.memoBreaks(id); });
+EM_JS(int, uiw_memo_read, (int id, double from, void* buffer, int capacity, int* info), {
     return UiWebView.memoRead(id, from, buffer, capacity, info);
 });
-EM_JS(void, fpw_memo_set_text, (int id, const char16_t* text, int length), {
+EM_JS(void, uiw_memo_set_text, (int id, const char16_t* text, int length), {
     UiWebView.memoSetText(id, UiWebView.text(text, length));
 });
-EM_JS(void, fpw_memo_append, (int id, const char16_t* text, int length), {
+EM_JS(void, uiw_memo_append, (int id, const char16_t* text, int length), {
     UiWebView.memoAppend(id, UiWebView.text(text, length));
 });
-EM_JS(void, fpw_memo_replace, (int id, double from, double length, const char16_t* text,
+EM_JS(void, uiw_memo_replace, (int id, double from, double length, const char16_t* text,
                                int textLength), {
     UiWebView.memoReplace(id, from, length, UiWebView.text(text, textLength));
 });
-EM_JS(void, fpw_memo_set_style, (int id, int wordWrap, int horizontal, int vertical), {
+EM_JS(void, uiw_memo_set_style, (int id, int wordWrap, int horizontal, int vertical), {
     UiWebView.memoSetStyle(id, wordWrap !== 0, horizontal !== 0, vertical !== 0);
 });
-EM_JS(int, fpw_zero_height, (const char16_t* face, int faceLength, int anyFixed, int pixels), {
+EM_JS(int, uiw_zero_height, (const char16_t* face, int faceLength, int anyFixed, int pixels), {
     return UiWebView.zeroHeight(UiWebView.text(face, faceLength), anyFixed !== 0, pixels);
 });
-EM_JS(int, fpw_match_font, (const char16_t* face, int faceLength, int anyFixed,
+EM_JS(int, uiw_match_font, (const char16_t* face, int faceLength, int anyFixed,
                             const char16_t* probe, int probeLength, int pixels,
                             const char16_t* sample, int sampleLength, double* advances), {
     return UiWebView.matchFont(UiWebView.text(face, faceLength), anyFixed !== 0,
                                      UiWebView.text(probe, probeLength), pixels,
                                      UiWebView.text(sample, sampleLength), advances);
 });
-EM_JS(int, fpw_viewport_width, (), { return UiWebView.viewport()[0]; });
-EM_JS(int, fpw_viewport_height, (), { return UiWebView.viewport()[1]; });
-EM_JS(int, fpw_page_name, (char16_t* buffer, int capacity), {
+EM_JS(int, uiw_viewport_width, (), { return UiWebView.viewport()[0]; });
+EM_JS(int, uiw_viewport_height, (), { return UiWebView.viewport()[1]; });
+EM_JS(int, uiw_page_name, (char16_t* buffer, int capacity), {
     const name = UiWebView.pageName().slice(0, capacity);
     for (let i = 0; i < name.length; ++i) HEAPU16[(buffer >> 1) + i] = name.charCodeAt(i);
     return name.length;
 });
-EM_JS(void, fpw_message_box, (int owner, const char16_t* title, int titleLength,
+EM_JS(void, uiw_message_box, (int owner, const char16_t* title, int titleLength,
                               const char16_t* message, int messageLength), {
     UiWebView.messageBox(owner, UiWebView.text(title, titleLength),
                                UiWebView.text(message, messageLength));
 });
-EM_JS(void, fpw_beep, (), { UiWebView.beep(); });
-EM_JS(void, fpw_started, (), { UiWebView.started(); });
+EM_JS(void, uiw_beep, (), { UiWebView.beep(); });
+EM_JS(void, uiw_started, (), { UiWebView.started(); });
 // clang-format on
 
 namespace ui::web {
@@ -161,7 +163,7 @@ FontMatch MatchFont(const FontRequest& request) {
     const std::u16string_view sample = request.Charset == TFontCharset::ShiftJis ? u"あア漢" : u"";
     FontMatch match;
     match.Advances.resize(kPitchProbe.size());
-    const int found = fpw_match_font(request.Face.data(), Count(request.Face.size()),
+    const int found = uiw_match_font(request.Face.data(), Count(request.Face.size()),
                                      request.AnyFixedPitch ? 1 : 0, kPitchProbe.data(),
                                      Count(kPitchProbe.size()), kPitchProbePixels, sample.data(),
                                      Count(sample.size()), match.Advances.data());
@@ -195,7 +197,7 @@ CssFont CssFontOf(const TFont& font) {
 void ApplyFont(int id, const TFont& font) {
     const CssFont css = CssFontOf(font);
     std::string storage;
-    fpw_set_font(id, css.Face.Face.data(), Count(css.Face.Face.size()),
+    uiw_set_font(id, css.Face.Face.data(), Count(css.Face.Face.size()),
                  css.Face.AnyFixedPitch ? 1 : 0, css.Pixels, font.Style,
                  CssColor(font.Color, storage));
 }
@@ -206,7 +208,7 @@ public:
     explicit Element(int id) noexcept : m_id(id) {}
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
-    ~Element() { fpw_destroy(m_id); }
+    ~Element() { uiw_destroy(m_id); }
     int Id() const noexcept { return m_id; }
 
 private:
@@ -218,15 +220,15 @@ class WebControl : public Interface {
 public:
     explicit WebControl(int id) : m_element(id) {}
     void SetBounds(const TRect& bounds) override {
-        fpw_set_bounds(Id(), bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+        uiw_set_bounds(Id(), bounds.Left, bounds.Top, bounds.Width, bounds.Height);
     }
     void SetFont(const TFont& font) override { ApplyFont(Id(), font); }
-    void SetFocus() override { fpw_focus(Id()); }
-    bool Focused() const override { return fpw_focused(Id()) != 0; }
+    void SetFocus() override { uiw_focus(Id()); }
+    bool Focused() const override { return uiw_focused(Id()) != 0; }
     void SetNames(const ControlNames& names) override {
-        fpw_set_name(Id(), names.Accessible.data(), Count(names.Accessible.size()));
+        uiw_set_name(Id(), names.Accessible.data(), Count(names.Accessible.size()));
     }
-    void Realize() override { fpw_realize(Id()); }
+    void Realize() override { uiw_realize(Id()); }
     int Id() const noexcept { return m_element.Id(); }
 
 private:
@@ -235,9 +237,9 @@ private:
 
 class WebButton final : public WebControl<ButtonImpl> {
 public:
-    WebButton(TButton& button, int parent) : WebControl(fpw_create_button(&button, parent)) {}
+    WebButton(TButton& button, int parent) : WebControl(uiw_create_button(&button, parent)) {}
     void SetCaption(std::u16string_view caption) override {
-        fpw_set_caption(Id(), caption.data(), Count(caption.size()));
+        uiw_set_caption(Id(), caption.data(), Count(caption.size()));
     }
 };
 
@@ -251,7 +253,7 @@ public:
     /// Reads from `from`; returns the units read (0 at the end).
     std::size_t Read(int memo, double from) {
         std::array<std::int32_t, 2> info{};
-        const int got = fpw_memo_read(memo, from, m_raw.data(), Count(m_capacity), info.data());
+        const int got = uiw_memo_read(memo, from, m_raw.data(), Count(m_capacity), info.data());
         if (got <= 0) {
             m_view = {};
             return 0;
@@ -281,14 +283,14 @@ private:
 
 class WebMemo final : public WebControl<MemoImpl> {
 public:
-    WebMemo(TMemo& memo, int parent) : WebControl(fpw_create_memo(&memo, parent)) {}
+    WebMemo(TMemo& memo, int parent) : WebControl(uiw_create_memo(&memo, parent)) {}
 
     LineBreakStorage Storage() const noexcept override { return LineBreakStorage::Lf; }
     std::size_t TextLength() const override {
-        return static_cast<std::size_t>(fpw_memo_length(Id()));
+        return static_cast<std::size_t>(uiw_memo_length(Id()));
     }
     std::size_t BreakCount() const override {
-        return static_cast<std::size_t>(fpw_memo_breaks(Id()));
+        return static_cast<std::size_t>(uiw_memo_breaks(Id()));
     }
     void ReadText(const TextReader& read) const override {
         // Pieces of a size that keeps the copy in the cache and the program's memory small.
@@ -308,43 +310,43 @@ public:
         return std::u16string(piece.Units());
     }
     void SetText(std::u16string_view text) override {
-        fpw_memo_set_text(Id(), text.data(), Count(text.size()));
+        uiw_memo_set_text(Id(), text.data(), Count(text.size()));
     }
     void AppendText(std::u16string_view text) override {
-        fpw_memo_append(Id(), text.data(), Count(text.size()));
+        uiw_memo_append(Id(), text.data(), Count(text.size()));
     }
     void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) override {
-        fpw_memo_replace(Id(), static_cast<double>(begin), static_cast<double>(length), text.data(),
+        uiw_memo_replace(Id(), static_cast<double>(begin), static_cast<double>(length), text.data(),
                          Count(text.size()));
     }
     void SetStyle(const MemoStyle& style) override {
-        fpw_memo_set_style(Id(), style.WordWrap ? 1 : 0, style.HorizontalScrollBar ? 1 : 0,
+        uiw_memo_set_style(Id(), style.WordWrap ? 1 : 0, style.HorizontalScrollBar ? 1 : 0,
                            style.VerticalScrollBar ? 1 : 0);
     }
 };
 
 class WebForm final : public FormImpl {
 public:
-    explicit WebForm(TForm& form) : m_element(fpw_create_form(&form)) {}
+    explicit WebForm(TForm& form) : m_element(uiw_create_form(&form)) {}
 
     void SetFont(const TFont& font) override { ApplyFont(Id(), font); }
     void SetNames(const ControlNames& /*names*/) override {}  // read out by its caption
-    void Realize() override { fpw_realize(Id()); }
+    void Realize() override { uiw_realize(Id()); }
 
     void SetCaption(std::u16string_view caption) override {
-        fpw_set_caption(Id(), caption.data(), Count(caption.size()));
+        uiw_set_caption(Id(), caption.data(), Count(caption.size()));
     }
     void SetColor(TColor color) override {
         std::string storage;
-        fpw_set_color(Id(), CssColor(color, storage));
+        uiw_set_color(Id(), CssColor(color, storage));
     }
     void SetClientSize(int width, int height) override {
         // The element takes any size it is given: the core's own is the one reported.
-        fpw_set_client_size(Id(), width, height);
+        uiw_set_client_size(Id(), width, height);
     }
     int MeasureZeroHeight(const TFont& font) override {
         const CssFont css = CssFontOf(font);
-        return fpw_zero_height(css.Face.Face.data(), Count(css.Face.Face.size()),
+        return uiw_zero_height(css.Face.Face.data(), Count(css.Face.Face.size()),
                                css.Face.AnyFixedPitch ? 1 : 0, css.Pixels);
     }
     // The line box of "0" is the line's height.
@@ -358,14 +360,14 @@ public:
                 ids.push_back(memo->Id());
             }
         }
-        fpw_set_tab_sequence(Id(), ids.data(), Count(ids.size()));
+        uiw_set_tab_sequence(Id(), ids.data(), Count(ids.size()));
     }
     bool CanShow() const noexcept override { return true; }
-    void SetMain(bool /*onTaskBar*/) override { fpw_set_main(Id()); }
-    TSize OuterSize() const override { return {fpw_outer_width(Id()), fpw_outer_height(Id())}; }
-    void Move(TPoint position) override { fpw_move(Id(), position.X, position.Y); }
-    void Show(ShowState state) override { fpw_show(Id(), state == ShowState::Maximized ? 1 : 0); }
-    bool Visible() const noexcept override { return fpw_visible(Id()) != 0; }
+    void SetMain(bool /*onTaskBar*/) override { uiw_set_main(Id()); }
+    TSize OuterSize() const override { return {uiw_outer_width(Id()), uiw_outer_height(Id())}; }
+    void Move(TPoint position) override { uiw_move(Id(), position.X, position.Y); }
+    void Show(ShowState state) override { uiw_show(Id(), state == ShowState::Maximized ? 1 : 0); }
+    bool Visible() const noexcept override { return uiw_visible(Id()) != 0; }
 
     int Id() const noexcept { return m_element.Id(); }
 
@@ -380,7 +382,7 @@ int IdOf(const FormImpl& parent) {
 class WebBackend final : public Backend {
 public:
     // Connected at once: a program may make controls without TApplication::Initialize.
-    WebBackend() { fpw_connect(); }
+    WebBackend() : m_commandPlaysCtrl(uiw_command_key_plays_ctrl() != 0) { uiw_connect(); }
     void Initialize() override {}
     std::unique_ptr<FormImpl> CreateForm(TForm& form) override {
         return std::make_unique<WebForm>(form);
@@ -395,33 +397,32 @@ public:
     // The browser does not tell: CSS pixels, which it scales by zoom and screen itself.
     int LogicalDpi() override { return 0; }
     std::optional<ScreenArea> PrimaryScreen() override {
-        return ScreenArea{fpw_viewport_width(), fpw_viewport_height(), 0, 0};
+        return ScreenArea{uiw_viewport_width(), uiw_viewport_height(), 0, 0};
     }
     ShowRequest StartupShowRequest() override { return ShowRequest::None; }
     std::u16string ExecutableName() override {
         std::array<char16_t, 256> buffer{};
-        const int length = fpw_page_name(buffer.data(), Count(buffer.size()));
+        const int length = uiw_page_name(buffer.data(), Count(buffer.size()));
         return std::u16string(buffer.data(), static_cast<std::size_t>(std::max(length, 0)));
     }
-    // The page tells it once from the browser's platform (fpweb_command_key_plays_ctrl).
+    // The page tells it once from the browser's platform (uiweb_command_key_plays_ctrl).
     bool CommandKeyPlaysCtrl() const noexcept override { return m_commandPlaysCtrl; }
-    void SetCommandKeyPlaysCtrl(bool plays) noexcept { m_commandPlaysCtrl = plays; }
 
     LoopEnd RunLoop(TForm& /*mainForm*/) override {
-        fpw_started();  // the browser delivers the events from here on
+        uiw_started();  // the browser delivers the events from here on
         return LoopEnd::Continues;
     }
     // The page's loop is the browser's: it goes on while the page is open.
     void EndLoop() override {}
     void ShowMessageBox(FormImpl* owner, std::u16string_view title,
                         std::u16string_view message) override {
-        fpw_message_box(owner != nullptr ? IdOf(*owner) : 0, title.data(), Count(title.size()),
+        uiw_message_box(owner != nullptr ? IdOf(*owner) : 0, title.data(), Count(title.size()),
                         message.data(), Count(message.size()));
     }
-    void Beep() noexcept override { fpw_beep(); }
+    void Beep() noexcept override { uiw_beep(); }
 
 private:
-    bool m_commandPlaysCtrl = false;
+    bool m_commandPlaysCtrl;  // the browser runs on a platform whose command key plays Ctrl's
 };
 
 }  // namespace
@@ -440,9 +441,9 @@ Backend& CurrentBackend() {
 
 namespace {
 
-// Text the user put into a text box passes through one buffer: the page writes it there
-// (fpweb_text_buffer), and the core's answer, if any, replaces it.
-std::u16string& EnteredText() {
+// A change the user made to a text box passes through one buffer: the page writes the text that
+// now stands there (uiweb_text_buffer), then reports it (uiweb_text_changed).
+std::u16string& ChangedText() {
     static std::u16string text;
     return text;
 }
@@ -454,7 +455,7 @@ extern "C" {
 /// A key pressed in `control`: `key` a ui::Key, `modifiers` ui::KeyModifier bits (kMeta for the
 /// command key), `character` what the key types without Shift (for mnemonics; 0: none). Answers
 /// a ui::KeyAnswer, Press given as Native: the browser's button presses itself on release.
-EMSCRIPTEN_KEEPALIVE int fpweb_key(ui::TControl* control, int key, int modifiers, int character) {
+EMSCRIPTEN_KEEPALIVE int uiweb_key(ui::TControl* control, int key, int modifiers, int character) {
     // A code the program does not know (a newer page's) is some other key.
     const bool known = key >= 0 && key <= static_cast<int>(ui::Key::Down);
     auto answer = ui::KeyPressed(*control, known ? static_cast<ui::Key>(key) : ui::Key::Other,
@@ -464,53 +465,37 @@ EMSCRIPTEN_KEEPALIVE int fpweb_key(ui::TControl* control, int key, int modifiers
     return static_cast<int>(answer);
 }
 
-/// The browser runs on a platform whose command key plays Ctrl's role (a Mac's): non-zero.
-EMSCRIPTEN_KEEPALIVE void fpweb_command_key_plays_ctrl(int plays) {
-    static_cast<ui::web::WebBackend&>(ui::CurrentBackend()).SetCommandKeyPlaysCtrl(plays != 0);
-}
-
-EMSCRIPTEN_KEEPALIVE void fpweb_clicked(ui::TButton* button) {
+EMSCRIPTEN_KEEPALIVE void uiweb_clicked(ui::TButton* button) {
     ui::ButtonActivated(*button);
 }
 
-EMSCRIPTEN_KEEPALIVE char16_t* fpweb_text_buffer(int length) {
-    EnteredText().resize(static_cast<std::size_t>(std::max(length, 0)));
-    return EnteredText().data();
-}
-
-/// The text of `length` units in the buffer was put into `memo`; returns the length of the
-/// text it takes instead, now in the buffer, or -1 when it takes it as it is.
-EMSCRIPTEN_KEEPALIVE int fpweb_text_entered(ui::TMemo* memo, int length) {
-    std::u16string& text = EnteredText();
-    text.resize(static_cast<std::size_t>(std::max(length, 0)));
-    std::optional<std::u16string> taken = ui::TextEntered(*memo, text);
-    if (!taken) return -1;
-    text = std::move(*taken);
-    return static_cast<int>(text.size());
+EMSCRIPTEN_KEEPALIVE char16_t* uiweb_text_buffer(int length) {
+    ChangedText().resize(static_cast<std::size_t>(std::max(length, 0)));
+    return ChangedText().data();
 }
 
 /// The user changed the text of `memo`: the `length` units in the buffer now stand from
 /// `begin` on (see ui::TextChanged); the core's answer comes back through memoReplace.
-EMSCRIPTEN_KEEPALIVE void fpweb_text_changed(ui::TMemo* memo, double begin, int length) {
-    std::u16string& text = EnteredText();
+EMSCRIPTEN_KEEPALIVE void uiweb_text_changed(ui::TMemo* memo, double begin, int length) {
+    std::u16string& text = ChangedText();
     text.resize(static_cast<std::size_t>(std::max(length, 0)));
     ui::TextChanged(*memo, static_cast<std::size_t>(begin), text);
 }
 
-/// The page is being hidden or closed: a close request for `form`.
-EMSCRIPTEN_KEEPALIVE int fpweb_close_requested(ui::TForm* form) {
+/// The page is going away (closed, reloaded, left): a close request for `form`.
+EMSCRIPTEN_KEEPALIVE int uiweb_close_requested(ui::TForm* form) {
     return ui::CloseRequested(*form) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void fpweb_focused(ui::TControl* control) {
+EMSCRIPTEN_KEEPALIVE void uiweb_focused(ui::TControl* control) {
     ui::FocusEntered(*control);
 }
 
-EMSCRIPTEN_KEEPALIVE void fpweb_activated(ui::TForm* form) {
+EMSCRIPTEN_KEEPALIVE void uiweb_activated(ui::TForm* form) {
     ui::FormActivated(*form);
 }
 
-EMSCRIPTEN_KEEPALIVE void fpweb_resized(ui::TForm* form, int width, int height) {
+EMSCRIPTEN_KEEPALIVE void uiweb_resized(ui::TForm* form, int width, int height) {
     ui::ClientResized(*form, width, height);
 }
 

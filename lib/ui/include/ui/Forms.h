@@ -204,7 +204,7 @@ extern TApplication* const Application;
 /// without activation are kept, every other request opens the window normally.
 ShowState ShowStateFor(ShowRequest request) noexcept;
 
-/// The caption rule for a file name: "FormatProbe.exe" -> "Formatprobe".
+/// The caption rule for a file name: "DataTool.exe" -> "Datatool".
 std::u16string TitleFromFileName(std::u16string_view fileName);
 /// The message box text for an exception message: '.' added when the last character's code is
 /// above '.'.

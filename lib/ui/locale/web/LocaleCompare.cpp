@@ -9,8 +9,8 @@
 #include "ui/Compare.h"
 
 // clang-format off
-EM_JS(int, fpw_locale_equal, (const char16_t* a, int aLength, const char16_t* b, int bLength), {
-    const text = FormatProbeView.text;  // unit for unit, as the backend's texts
+EM_JS(int, uiw_locale_equal, (const char16_t* a, int aLength, const char16_t* b, int bLength), {
+    const text = UiWebView.text;  // unit for unit, as the backend's texts
     // Folded code point by code point: upper then lower case is full case folding for all but
     // a few letters, and no letter's neighbours change it (a final sigma stays a sigma).
     const fold = (s) => {
@@ -20,7 +20,7 @@ EM_JS(int, fpw_locale_equal, (const char16_t* a, int aLength, const char16_t* b,
     };
     // Non-ignorable punctuation and spaces, as the desktop builds compare; "variant": every
     // difference the folding left (accents, width) counts.
-    Module.fpCollator = Module.fpCollator || new Intl.Collator(navigator.languages || navigator.language,
+    Module.uiCollator = Module.uiCollator || new Intl.Collator(navigator.languages || navigator.language,
         {usage: "sort", sensitivity: "variant", ignorePunctuation: false});
     // The collator ignores U+0000, which a desktop text box cannot hold (its text ends there):
     // here it counts, each NUL matching a NUL, so a line of dashes with one is no separator.
@@ -29,15 +29,15 @@ EM_JS(int, fpw_locale_equal, (const char16_t* a, int aLength, const char16_t* b,
     const right = fold(text(b, bLength)).split(nul);
     if (left.length !== right.length) return 0;
     for (let i = 0; i < left.length; ++i) {
-        if (Module.fpCollator.compare(left[i], right[i]) !== 0) return 0;
+        if (Module.uiCollator.compare(left[i], right[i]) !== 0) return 0;
     }
     return 1;
 });
-EM_JS(void, fpw_lower_case, (char16_t* text, int length), {
+EM_JS(void, uiw_lower_case, (char16_t* text, int length), {
     // The simple (one for one) mapping: a character whose full lower case is longer keeps the
     // first code point of it (U+0130 gives "i").
     const units = HEAPU16.subarray(text >> 1, (text >> 1) + length);
-    const s = FormatProbeView.text(text, length);
+    const s = UiWebView.text(text, length);
     let at = 0;
     for (const c of s) {
         const lower = String.fromCodePoint(c.toLowerCase().codePointAt(0));
@@ -53,7 +53,7 @@ namespace ui::detail {
 
 bool FullLocaleEqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
     fullComparisons.fetch_add(1, std::memory_order_relaxed);
-    return fpw_locale_equal(a.data(), static_cast<int>(a.size()), b.data(),
+    return uiw_locale_equal(a.data(), static_cast<int>(a.size()), b.data(),
                             static_cast<int>(b.size())) != 0;
 }
 
@@ -64,7 +64,7 @@ namespace ui {
 std::u16string LocaleLowerCase(std::u16string_view text) {
     std::u16string lower(text);
     if (lower.empty()) return lower;
-    fpw_lower_case(lower.data(), static_cast<int>(lower.size()));
+    uiw_lower_case(lower.data(), static_cast<int>(lower.size()));
     return lower;
 }
 

@@ -8,8 +8,8 @@ export class Button {
     this.element.type = "button";
     this.element.className = "ui-button";
     this.element.addEventListener("keydown", (event) => reportKey(this, event));
-    this.element.addEventListener("click", () => module._fpweb_clicked(this.cookie));
-    this.element.addEventListener("focus", () => module._fpweb_focused(this.cookie));
+    this.element.addEventListener("click", () => module._uiweb_clicked(this.cookie));
+    this.element.addEventListener("focus", () => module._uiweb_focused(this.cookie));
   }
   get focusTarget() { return this.element; }
   setCaption(s) { this.element.textContent = s; }

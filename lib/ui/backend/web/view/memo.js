@@ -1,16 +1,51 @@
 // memo.js: the text box: a CodeMirror 6 view, which lays out only the lines on screen; its text
-// read by the core in pieces of UTF-8 (UTF-16 where a surrogate is in them), text the user puts
-// in taken as the core answers, appends outside the undo history.
-import { EditorSelection, EditorState, Compartment, Transaction } from "@codemirror/state";
+// read by the core in pieces of UTF-8 (UTF-16 where a surrogate is in them); every change the
+// user makes reported to the core, whose answer comes back by replace(); the program's own
+// changes outside the undo history.
+import { Annotation, EditorSelection, EditorState, Compartment, Transaction }
+  from "@codemirror/state";
 import { EditorView, keymap } from "@codemirror/view";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
 
-import { module, reportKey, store, textEntered } from "./program.js";
+import { module, reportKey, store, textChanged } from "./program.js";
 
 const encoder = new TextEncoder();
 const SURROGATE = /[\uD800-\uDFFF]/;
 const HIGH_SURROGATE = /[\uD800-\uDBFF]/;
-const ENTERED_PIECE = 1 << 16;  // units of entered text the core sees at a time
+const REPORTED_PIECE = 1 << 16;  // units of a change the core sees at a time
+
+// Marks the program's own changes (a new text, an append, the core's answer): not the user's,
+// so never reported back. ANSWER: the core's answer to a step of the user's, which it joins.
+const fromProgram = Annotation.define();
+const ANSWER = "answer";
+
+// The undo history, in which the core's answer to a change belongs to the user's step: an undo
+// takes both back (were it mapped over instead, as a change of another's, the text the answer
+// put in would stay behind).
+const undoHistory = () =>
+  history({ joinToEvent: (tr, adjacent) => adjacent || tr.annotation(fromProgram) === ANSWER });
+
+// The ranges of `update`'s new document where the user's changes put text (empty where they only
+// took some out), in order and apart.
+function userRanges(update) {
+  let ranges = [];
+  for (const tr of update.transactions) {
+    if (!tr.docChanged) continue;
+    // What an earlier transaction put in, where this one leaves it.
+    ranges = ranges.map(([from, to]) => [tr.changes.mapPos(from, 1), tr.changes.mapPos(to, -1)])
+                   .filter(([from, to]) => from <= to);
+    if (tr.annotation(fromProgram)) continue;
+    tr.changes.iterChangedRanges((_fromA, _toA, fromB, toB) => ranges.push([fromB, toB]));
+  }
+  ranges.sort((a, b) => a[0] - b[0]);
+  const merged = [];
+  for (const range of ranges) {
+    const last = merged[merged.length - 1];
+    if (last !== undefined && range[0] <= last[1]) last[1] = Math.max(last[1], range[1]);
+    else merged.push(range);
+  }
+  return merged;
+}
 
 // The leaves of a document (each a block of whole lines), in order; listed once per document
 // (the idle encoding and the reads of a press walk the same list).
@@ -78,68 +113,87 @@ export class Memo {
       this.view.dispatch(this.view.state.replaceSelection("\n"),
                          { scrollIntoView: true, userEvent: "input" });
     }), true);
-    this.view.contentDOM.addEventListener("focus", () => module._fpweb_focused(this.cookie));
+    this.view.contentDOM.addEventListener("focus", () => module._uiweb_focused(this.cookie));
+    this.view.dom.addEventListener("focus", () => this.view.contentDOM.focus());
   }
   newState(doc) {
     return EditorState.create({
       doc,
       extensions: [
-        this.undo.of(history()),
+        this.undo.of(undoHistory()),
         keymap.of([...defaultKeymap, ...historyKeymap]),
         this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
         // The view writes its root's class attribute anew whenever its focus changes: a class
         // put there by hand would go, and the box with it.
-        EditorView.editorAttributes.of({ class: "ui-memo-view" }),
-        EditorView.contentAttributes.of(() => ({ "aria-label": this.name })),
-        // Text the user puts in (typed, pasted, dropped, from an input method) goes to the core,
-        // which may answer the text the box takes in its place.
-        EditorState.transactionFilter.of((tr) => this.entered(tr)),
-        EditorView.updateListener.of(({ docChanged, state, view }) => {
-          if (docChanged && state.doc.lines > 1000) {
-            const doc = state.doc;
-            prepareLeaves(doc, () => view.state.doc === doc);  // not the update, nor its old text
-          }
+        // The text box for assistive technology is the view's root, the box the user sees: the
+        // editable content inside it is as tall as the text (14,000 pixels at 1,000 lines).
+        // The root takes the focus it is given (an assistive technology's focus action, a click
+        // on a scroll bar) and hands it to the content, where the caret is.
+        EditorView.editorAttributes.of(() => ({
+          class: "ui-memo-view", role: "textbox", "aria-multiline": "true",
+          "aria-label": this.name, tabindex: "-1",
+        })),
+        EditorView.contentAttributes.of({ role: "generic" }),
+        EditorView.updateListener.of((update) => {
+          if (!update.docChanged) return;
+          this.reportChanges(update);
+          const doc = update.view.state.doc;  // with the core's answer in it
+          if (doc.lines > 1000) prepareLeaves(doc, () => this.doc === doc);
         }),
       ],
     });
   }
   get focusTarget() { return this.view.contentDOM; }
   get doc() { return this.view.state.doc; }
-  entered(tr) {
-    if (!tr.docChanged ||
-        !(tr.isUserEvent("input") || tr.isUserEvent("paste") || tr.isUserEvent("drop"))) {
-      return tr;
+  // Every change the user made (typing, paste, drop, an input method, undo and redo, assistive
+  // technology) goes to the core as the text that now stands where it was made, once the view
+  // has taken it; the core may put its answer in (replace()) before this returns. Back to front,
+  // so that an answer of another length moves nothing still to be reported; a long text in
+  // pieces of whole lines (a paste of 100,000 lines), so that the program's memory, which never
+  // shrinks, stays the size of a piece.
+  reportChanges(update) {
+    const ranges = userRanges(update);
+    if (ranges.length === 0) return;  // the program's own change (the core's answer among them)
+    // An answer joins the user's step where the change made one (not an undo or redo).
+    this.answerJoins = update.transactions.some((tr) =>
+      tr.docChanged && !tr.annotation(fromProgram) && !tr.isUserEvent("undo") &&
+      !tr.isUserEvent("redo") && tr.annotation(Transaction.addToHistory) !== false);
+    try {
+      this.reportRanges(update.state.doc, ranges);
+    } finally {
+      this.answerJoins = false;
     }
-    const changes = [];
-    let replaced = false;
-    tr.changes.iterChanges((from, to, _fromB, _toB, inserted) => {
-      const s = inserted.toString();
-      // In pieces of whole lines where it is long (a paste of 100,000 lines): the program's
-      // memory, which never shrinks, stays the size of a piece.
-      let insert = "";
-      for (let at = 0; at < s.length;) {
-        let end = Math.min(s.length, at + ENTERED_PIECE);
+  }
+  reportRanges(doc, ranges) {
+    for (let r = ranges.length - 1; r >= 0; --r) {
+      const [from, to] = ranges[r];
+      const s = doc.sliceString(from, to);
+      const pieces = [];
+      let at = 0;
+      do {
+        let end = Math.min(s.length, at + REPORTED_PIECE);
         if (end < s.length) {
           const lineEnd = s.lastIndexOf("\n", end - 1);
           if (lineEnd >= at) end = lineEnd + 1;
           else if (HIGH_SURROGATE.test(s[end - 1])) --end;  // a pair stays whole
         }
-        const piece = s.slice(at, end);
-        const taken = textEntered(this.cookie, piece);
-        if (taken !== null) replaced = true;
-        insert += taken ?? piece;
+        pieces.push([at, end]);
         at = end;
+      } while (at < s.length);
+      for (let p = pieces.length - 1; p >= 0; --p) {
+        const [start, end] = pieces[p];
+        textChanged(this.cookie, from + start, s.slice(start, end));
       }
-      changes.push({ from, to, insert });
+    }
+  }
+  // The core's answer to a change of the user's: `length` units from `from` become `s`, with no
+  // undo step of its own (part of the user's, else outside the history) and not reported back.
+  replace(from, length, s) {
+    this.view.dispatch({
+      changes: { from, to: from + length, insert: s },
+      annotations: this.answerJoins ? fromProgram.of(ANSWER)
+                                    : [Transaction.addToHistory.of(false), fromProgram.of(true)],
     });
-    if (!replaced) return tr;
-    // The core's answer keeps the text's length in a box of LF breaks: the selection stands.
-    return {
-      changes,
-      selection: tr.selection,
-      scrollIntoView: tr.scrollIntoView,
-      userEvent: tr.annotation(Transaction.userEvent),
-    };
   }
   // Copies at most `capacity` units of the text from `from` into the program's memory at
   // `pointer` (room for 3 bytes a unit), as UTF-8 where it can, else as UTF-16 (a surrogate
@@ -201,10 +255,10 @@ export class Memo {
       changes: { from: 0, to: this.doc.length, insert: s },
       selection: EditorSelection.cursor(0),
       scrollIntoView: true,
-      annotations: Transaction.addToHistory.of(false),
+      annotations: [Transaction.addToHistory.of(false), fromProgram.of(true)],
       effects: this.undo.reconfigure([]),
     });
-    this.view.dispatch({ effects: this.undo.reconfigure(history()) });
+    this.view.dispatch({ effects: this.undo.reconfigure(undoHistory()) });
   }
   append(s) {
     const end = this.doc.length;
@@ -212,7 +266,7 @@ export class Memo {
       changes: { from: end, insert: s },
       selection: EditorSelection.cursor(end + s.length),
       scrollIntoView: true,
-      annotations: Transaction.addToHistory.of(false),
+      annotations: [Transaction.addToHistory.of(false), fromProgram.of(true)],
     });
   }
   setStyle(wordWrap, horizontal, vertical) {

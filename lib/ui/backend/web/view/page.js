@@ -1,13 +1,13 @@
 // page.js: the page side of the browser backend: the controls' objects by id and what the C++
 // backend (WebBackend.cpp) calls, through the global UiWebView (main.js); raw DOM events go back
-// to the core's entry points exported by the program (fpweb_*), which decide. What each draws is
+// to the core's entry points exported by the program (uiweb_*), which decide. What each draws is
 // in its own file: window.js, button.js, memo.js (the text view), box.js (the message box),
 // measure.js (what only the browser measures).
 import { messageBox } from "./box.js";
 import { Button } from "./button.js";
 import { applyFont, fontsReady, matchFont, zeroHeight } from "./measure.js";
 import { Memo } from "./memo.js";
-import { connect, module, text } from "./program.js";
+import { commandKeyPlaysCtrl, connect, module, text } from "./program.js";
 import { viewportSize, Window } from "./window.js";
 
 /// id -> native object
@@ -24,6 +24,7 @@ function add(object) {
 
 export const view = {
   connect,
+  commandKeyPlaysCtrl,
   text,
   fontsReady,
 
@@ -81,7 +82,13 @@ export const view = {
     if (!main.main) {
       // The page getting the focus back is the main window being activated.
       window.addEventListener("focus", () => {
-        if (objects.has(id)) module._fpweb_activated(main.cookie);
+        if (objects.has(id)) module._uiweb_activated(main.cookie);
+      });
+      // The page going away (closed, reloaded, left for another) asks to close the main window;
+      // the core decides what that ends, and the browser takes the page down after it. A tab
+      // merely hidden (visibilitychange) is no close: the user comes back to the program.
+      window.addEventListener("pagehide", () => {
+        if (objects.has(id)) module._uiweb_close_requested(main.cookie);
       });
     }
     main.main = true;
@@ -126,6 +133,7 @@ export const view = {
   },
   memoSetText(id, s) { objects.get(id).setText(s); },
   memoAppend(id, s) { objects.get(id).append(s); },
+  memoReplace(id, from, length, s) { objects.get(id).replace(from, length, s); },
   memoSetStyle(id, wordWrap, horizontal, vertical) {
     objects.get(id).setStyle(wordWrap, horizontal, vertical);
   },
@@ -142,7 +150,7 @@ export const view = {
     const owner = ownerId > 0 ? objects.get(ownerId) : null;
     messageBox(title, message, owner?.id ?? 0, () => {
       // The owner is active again once its modal box has gone.
-      if (owner !== null && objects.has(owner.id)) module._fpweb_activated(owner.cookie);
+      if (owner !== null && objects.has(owner.id)) module._uiweb_activated(owner.cookie);
     });
   },
   // Where an error could not be shown in a box: the console, in the program's name (the page's

@@ -1,16 +1,26 @@
 // program.js: the page's side of the program's module: its memory (strings over as UTF-16
-// units) and the core's entry points (fpweb_*) that raw events go to; the core decides.
+// units) and the core's entry points (uiweb_*) that raw events go to; the core decides.
 
 // The core's key codes (ui::Key) and modifier bits (ui::KeyModifier).
-const KEYS = { Enter: 0, " ": 1, Spacebar: 1, Escape: 2, Esc: 2, Tab: 3 };
+// ui::Key and ui::KeyModifier: the keys and modifiers the core decides on, reported raw.
+const KEYS = {
+  Enter: 0, " ": 1, Spacebar: 1, Escape: 2, Esc: 2, Tab: 3,
+  ArrowLeft: 5, Left: 5, ArrowRight: 6, Right: 6, ArrowUp: 7, Up: 7, ArrowDown: 8, Down: 8,
+};
 const KEY_OTHER = 4;
-const SHIFT = 1, CTRL = 2, ALT = 4;
+const SHIFT = 1, CTRL = 2, ALT = 4, META = 8;
 // The core's answers (ui::KeyAnswer).
 const ANSWER_NATIVE = 0, ANSWER_LINE_BREAK = 1;
 
 /// The program's Emscripten module, once it has connected.
 export let module = null;
 export function connect(m) { module = m; }
+
+// On a Mac the command key plays Ctrl's role (the core decides what that means).
+export function commandKeyPlaysCtrl() {
+  const platform = navigator.userAgentData?.platform ?? navigator.platform ?? "";
+  return /^mac/i.test(platform);
+}
 
 // UTF-16 units from the program's memory as they are: a decoder would replace a lone surrogate.
 export function text(pointer, length) {
@@ -31,15 +41,23 @@ export function store(s, pointer) {
 }
 
 function modifiers(event) {
-  return (event.shiftKey ? SHIFT : 0) | (event.ctrlKey || event.metaKey ? CTRL : 0) |
-         (event.altKey ? ALT : 0);
+  return (event.shiftKey ? SHIFT : 0) | (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) |
+         (event.metaKey ? META : 0);
+}
+
+// What the key types without Shift, for a caption's marked letter: taken from the key's place
+// (Option changes the character on a Mac); 0 where it types no letter or digit.
+function character(event) {
+  const code = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(event.code ?? "");
+  if (code) return (code[1] ?? code[2]).toLowerCase().charCodeAt(0);
+  return event.key?.length === 1 ? event.key.toLowerCase().codePointAt(0) : 0;
 }
 
 // Reports a key to the core; true when the browser must not handle it itself.
 export function reportKey(object, event, lineBreak) {
   if (event.isComposing) return false;  // an input method's keys are its own
   const key = KEYS[event.key] ?? KEY_OTHER;
-  const answer = module._fpweb_key(object.cookie, key, modifiers(event));
+  const answer = module._uiweb_key(object.cookie, key, modifiers(event), character(event));
   if (answer === ANSWER_NATIVE) return false;
   event.preventDefault();
   event.stopPropagation();
@@ -47,10 +65,9 @@ export function reportKey(object, event, lineBreak) {
   return true;
 }
 
-// The core's answer to text the user put into a text box: the text to take instead, or null.
-export function textEntered(cookie, s) {
-  const pointer = module._fpweb_text_buffer(s.length);
-  store(s, pointer);
-  const length = module._fpweb_text_entered(cookie, s.length);
-  return length < 0 ? null : text(module._fpweb_text_buffer(length), length);
+// Reports a change the user made to a text box: `s` now stands from unit `begin` on. The core
+// puts its answer in by the view's memoReplace, before this returns.
+export function textChanged(cookie, begin, s) {
+  store(s, module._uiweb_text_buffer(s.length));
+  module._uiweb_text_changed(cookie, begin, s.length);
 }

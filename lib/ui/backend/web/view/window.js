@@ -30,7 +30,7 @@ export class Window {
       if (event.target === this.element || event.target === this.client ||
           event.target === this.caption) {
         event.preventDefault();
-        module._fpweb_activated(this.cookie);
+        module._uiweb_activated(this.cookie);
       }
     });
     // The caption moves the window, and stays inside the page while it does.
@@ -72,7 +72,7 @@ export class Window {
     if (w !== this.width || h !== this.height) {
       this.width = w;
       this.height = h;
-      module._fpweb_resized(this.cookie, w, h);
+      module._uiweb_resized(this.cookie, w, h);
     }
   }
   realize() {

@@ -213,7 +213,7 @@ public:
     /// Executables without a resource section of their own carry theirs in the core's registry
     /// (ui_embed_resources, ui/Resources.h): the default looks there.
     virtual std::optional<std::string> FindResource(std::u16string_view name);
-    /// The executable's file name without its folder, e.g. "FormatProbe.exe".
+    /// The executable's file name without its folder, e.g. "DataTool.exe".
     virtual std::u16string ExecutableName() = 0;
     /// True where the platform's convention has the command key (reported as kMeta) play Ctrl's
     /// role in the keys the core decides (a Mac's Command).

@@ -160,16 +160,6 @@ void ButtonActivated(TButton& button) noexcept {
     DeliverEvent(button.Parent().Application(), [&button] { button.Click(); });
 }
 
-std::optional<std::u16string> TextEntered(TMemo& memo, std::u16string_view native) noexcept {
-    std::optional<std::u16string> taken;
-    DeliverEvent(memo.Parent().Application(), [&] {
-        const auto& box = static_cast<const MemoImpl&>(memo.Impl());
-        std::u16string asTaken = TextAsTaken(native, box.Storage());
-        if (asTaken != native) taken = std::move(asTaken);
-    });
-    return taken;
-}
-
 void TextChanged(TMemo& memo, std::size_t begin, std::u16string_view native) noexcept {
     DeliverEvent(memo.Parent().Application(), [&] {
         auto& box = static_cast<MemoImpl&>(memo.Impl());

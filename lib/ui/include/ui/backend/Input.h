@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,12 +67,6 @@ KeyAnswer KeyPressed(TControl& control, Key key, KeyModifiers modifiers,
 
 /// The platform activated `button` (mouse click, Space, an accessibility action).
 void ButtonActivated(TButton& button) noexcept;
-
-/// The user put `native` into `memo` some way of the platform's own (pasted, dropped, from an
-/// input method or assistive technology); `native` is that text as the box now holds it (its
-/// breaks as read). Answers the text the box takes in its place (TextAsTaken, MemoLines.h), or
-/// nothing when it takes it as it is.
-std::optional<std::u16string> TextEntered(TMemo& memo, std::u16string_view native) noexcept;
 
 /// The user changed `memo`'s text, whichever way (typing, paste, drop, an input method, undo,
 /// assistive technology): `native` is what now stands from unit `begin` on where the change put

@@ -41,7 +41,8 @@ for attempt in 1 2; do
     status=0
     "$FP_WINE" "$@" </dev/null >"$out" 2>&1 || status=$?
     cat "$out"
-    if [ "$status" -eq 0 ] || [ "$attempt" -eq 2 ]; then
+    # A pass, or a skip (77): nothing to try again.
+    if [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || [ "$attempt" -eq 2 ]; then
         break
     fi
     echo "== failed under emulation (exit code $status): once more, in case it was too slow"

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "../common/KnownFailure.h"
-#include "ui/backend/Backend.h"
-#include "FontChoice.h"
-#include "ui/backend/Input.h"
 #include "Unit1.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
 #include "ui/Layout.h"
+#include "ui/backend/Backend.h"
+#include "ui/backend/FontMatch.h"
+#include "ui/backend/Input.h"
 
 namespace conformance {
 

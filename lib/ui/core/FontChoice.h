@@ -13,9 +13,6 @@
 
 namespace ui {
 
-/// Face names compared as the system compares them: without case.
-bool SameFace(std::u16string_view a, std::u16string_view b) noexcept;
-
 /// The characters' height in pixels whose line of text is `cell` pixels high, where characters
 /// `cell` pixels high make a line `measured` pixels high (at least 1; `cell` itself when nothing
 /// was measured).

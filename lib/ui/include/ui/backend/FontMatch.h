@@ -48,6 +48,9 @@ bool IsFixedPitch(const FontMatch& match) noexcept;
 /// face of its own asks this.
 bool IsFixedPitchFace(std::u16string_view face) noexcept;
 
+/// Face names compared as the system compares them: without case (ASCII and full-width letters).
+bool SameFace(std::u16string_view a, std::u16string_view b) noexcept;
+
 /// The platform side: realises a request and describes the result.
 class FontMatcher {
 public:

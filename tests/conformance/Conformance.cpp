@@ -45,24 +45,6 @@ void Row(const char* behaviour, const std::string& row, Check&& check) {
     fp::ExpectKnownFailure(driver.KnownFailure(behaviour, row), check);
 }
 
-/// The program's window, loaded from its description and shown as at start-up.
-class Window {
-public:
-    Window() : m_form(std::make_unique<TForm1>(*ui::Application)) { TheDriver().Show(*m_form); }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    ~Window() {
-        m_form.reset();
-        TheDriver().Settle();
-    }
-    TForm1& Form() const { return *m_form; }
-    ui::TButton& Button() const { return *m_form->Button1; }
-    ui::TMemo& Memo() const { return *m_form->Memo1; }
-
-private:
-    std::unique_ptr<TForm1> m_form;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Keys: what each key does on the button and in the text box: the key table, kept here alone
 // (InputTest keeps only the keys the core leaves to the platform, which differ between them).

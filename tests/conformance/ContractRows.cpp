@@ -12,26 +12,10 @@
 namespace conformance {
 namespace {
 
-// The program's window, loaded and shown as at start-up.
-class Shown {
-public:
-    Shown() : m_form(std::make_unique<TForm1>(*ui::Application)) { TheDriver().Show(*m_form); }
-    Shown(const Shown&) = delete;
-    Shown& operator=(const Shown&) = delete;
-    ~Shown() {
-        m_form.reset();
-        TheDriver().Settle();
-    }
-    TForm1& Form() const { return *m_form; }
-
-private:
-    std::unique_ptr<TForm1> m_form;
-};
-
 // A positive height is the height of a line of text: the backend, handed the characters' height
 // the core resolved, lays lines out that high (within the pixel a size step can move it).
 TEST(Conformance, FontHeights) {
-    Shown window;
+    Window window;
     ui::TForm& form = window.Form();
     for (const int line : {13, 16, 20, 27}) {
         for (const char16_t* face : {u"Tahoma", u"ＭＳ ゴシック"}) {
@@ -50,7 +34,7 @@ TEST(Conformance, FontHeights) {
 // could not see as a break) is replaced in the native text by the core, through ReplaceRange.
 TEST(Conformance, TextChanged) {
     Driver& driver = TheDriver();
-    Shown window;
+    Window window;
     ui::TMemo& memo = *window.Form().Memo1;
     auto& box = static_cast<ui::MemoImpl&>(memo.Impl());
     const std::u16string typed = u"a\u2028b\u2029c";

@@ -8,6 +8,7 @@
 // description that fails to load as TBROKENFORM (see CMakeLists.txt).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -131,5 +132,24 @@ public:
 
 /// The driver of the backend linked into this executable.
 Driver& TheDriver();
+
+/// The program's window, loaded from its description and shown as at start-up; the platform
+/// settles once it is gone, so that the next row starts from a quiet one.
+class Window {
+public:
+    Window() : m_form(std::make_unique<TForm1>(*ui::Application)) { TheDriver().Show(*m_form); }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() {
+        m_form.reset();
+        TheDriver().Settle();
+    }
+    TForm1& Form() const { return *m_form; }
+    ui::TButton& Button() const { return *m_form->Button1; }
+    ui::TMemo& Memo() const { return *m_form->Memo1; }
+
+private:
+    std::unique_ptr<TForm1> m_form;
+};
 
 }  // namespace conformance

@@ -1,7 +1,8 @@
 // page.test.mjs: the served page from outside, in headless Chromium and Firefox ESR (one library,
 // puppeteer-core, drives both), by role and keyboard; on Node's own test runner, one test per
-// browser and case, named "<browser> <case>":
-//   FP_BUILD_DIR=<build folder> node --test-name-pattern='^firefox Presses$' page.test.mjs
+// browser and case, named "<browser> <case>"; one of them, or all:
+//   FP_BUILD_DIR=<build folder> FP_PAGE_CASE='firefox Presses' node page.test.mjs
+//   FP_BUILD_DIR=<build folder> node page.test.mjs
 // The pages: FormatProbe.html from the site as it ships; ThrowingApp.html (its handler throws)
 // and BrokenForm.html (its form description fails) from the test pages' folder.
 import assert from "node:assert/strict";
@@ -480,9 +481,14 @@ const SETUP = {
   FormErrorBox: { page: "tests/web/pages/BrokenForm.html" },
   Zoom150: { viewport: { deviceScaleFactor: 1.5 } },
   PageFace: { fonts: "<dir>/usr/share/fonts/opentype/ipafont-gothic</dir>" },
-  StaticSite: { site: true, only: ["chromium"] },
-  // A paste of 100,000 lines is the same code in both; Firefox's clipboard takes it slowly.
-  LongPaste: { only: ["chromium"] },
+  StaticSite: {
+    site: true, only: ["chromium"],
+    why: "the zip's files are the same for every browser: checked once, in Chromium",
+  },
+  LongPaste: {
+    only: ["chromium"],
+    why: "a paste of 100,000 lines is the same code in both; Firefox's clipboard takes it slowly",
+  },
 };
 
 // The static site as cpack zips it, unpacked into a folder of its own.
@@ -494,25 +500,50 @@ function unpackSite() {
   return folder;
 }
 
-for (const browserName of BROWSERS) {
-  for (const [name, run] of Object.entries(cases)) {
-    const setup = SETUP[name] ?? {};
-    const skip = setup.only !== undefined && !setup.only.includes(browserName);
-    test(`${browserName} ${name}`, { skip, timeout: 120000 }, async () => {
-      const unpacked = setup.site ? unpackSite() : null;
-      const root = unpacked ? join(unpacked, "site") : buildDir;
-      const server = await serve(root);
-      const browser = await launchBrowser(buildDir, browserName, { fonts: setup.fonts });
-      try {
-        const path = setup.site ? "" : (setup.page ?? "site/FormatProbe.html");
-        const page = await openPage(browser, server.url + path, { viewport: setup.viewport });
-        await run(page, { server, root, browser });
-      } finally {
-        await browser.close();
-        server.closeAllConnections();
-        server.close();
-        if (unpacked) rmSync(unpacked, { recursive: true, force: true });
-      }
-    });
+// One case in one browser: its test, or, where the case does not run in that browser, a skip
+// with the reason (exit code 77).
+const runsIn = (name, browserName) => (SETUP[name]?.only ?? BROWSERS).includes(browserName);
+
+function register(browserName, name) {
+  const run = cases[name];
+  const setup = SETUP[name] ?? {};
+  if (!runsIn(name, browserName)) {
+    console.log(`SKIP: ${name} runs in ${setup.only.join(", ")} only: ${setup.why}`);
+    process.exitCode = 77;
+    return;
   }
+  test(`${browserName} ${name}`, { timeout: 120000 }, async () => {
+    const unpacked = setup.site ? unpackSite() : null;
+    const root = unpacked ? join(unpacked, "site") : buildDir;
+    const server = await serve(root);
+    const browser = await launchBrowser(buildDir, browserName, { fonts: setup.fonts });
+    try {
+      const path = setup.site ? "" : (setup.page ?? "site/FormatProbe.html");
+      const page = await openPage(browser, server.url + path, { viewport: setup.viewport });
+      await run(page, { server, root, browser });
+    } finally {
+      await browser.close();
+      server.closeAllConnections();
+      server.close();
+      if (unpacked) rmSync(unpacked, { recursive: true, force: true });
+    }
+  });
+}
+
+// FP_PAGE_CASE="<browser> <case>" runs that one (CTest runs each so); without it, every case in
+// every browser. A name that is no case fails, so no run can pass by running nothing.
+const only = process.env.FP_PAGE_CASE;
+if (only === undefined) {
+  for (const browserName of BROWSERS) {
+    for (const name of Object.keys(cases)) {
+      if (runsIn(name, browserName)) register(browserName, name);
+    }
+  }
+} else {
+  const [browserName, name] = only.split(" ");
+  if (!BROWSERS.includes(browserName) || !Object.hasOwn(cases, name)) {
+    console.error(`FP_PAGE_CASE="${only}" names no browser and case of this file`);
+    process.exit(1);
+  }
+  register(browserName, name);
 }

@@ -33,10 +33,10 @@ const EDITED_ROWS = [
    FIRST_PRESS + "note\n" + ROWS.join("\n")],
   ["separator between lines in other cases", lines("Notes", SEPARATOR, "NOTES"),
    lines("Notes", SEPARATOR, "NOTES") + ROW_LINES],
-  // The browser's collator ignores U+0000; a desktop box cannot hold one: no separator. (Only
-  // where a paste carries it: Firefox's clipboard drops it.)
+  // U+0000 is ignorable, as in every platform's comparison: still the separator. (Only where a
+  // paste carries it: Firefox's clipboard drops it.)
   ["separator with a NUL inside", lines(HEADING, "-".repeat(17) + "\0" + "-".repeat(18), ROWS[0]),
-   FIRST_PRESS, "chromium"],
+   lines(HEADING, "-".repeat(17) + "\0" + "-".repeat(18), ROWS[0]) + ROW_LINES, "chromium"],
 ];
 
 async function expectFocus(page, name, when) {

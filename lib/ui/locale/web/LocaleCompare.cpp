@@ -22,16 +22,9 @@ EM_JS(int, uiw_locale_equal, (const char16_t* a, int aLength, const char16_t* b,
     // difference the folding left (accents, width) counts.
     Module.uiCollator = Module.uiCollator || new Intl.Collator(navigator.languages || navigator.language,
         {usage: "sort", sensitivity: "variant", ignorePunctuation: false});
-    // The collator ignores U+0000, which a desktop text box cannot hold (its text ends there):
-    // here it counts, each NUL matching a NUL, so a line of dashes with one is no separator.
-    const nul = String.fromCharCode(0);
-    const left = fold(text(a, aLength)).split(nul);
-    const right = fold(text(b, bLength)).split(nul);
-    if (left.length !== right.length) return 0;
-    for (let i = 0; i < left.length; ++i) {
-        if (Module.uiCollator.compare(left[i], right[i]) !== 0) return 0;
-    }
-    return 1;
+    // U+0000 is ignorable here as in ICU and CompareStringW, like a soft hyphen: every
+    // platform's comparison agrees on a line that holds one.
+    return Module.uiCollator.compare(fold(text(a, aLength)), fold(text(b, bLength))) === 0 ? 1 : 0;
 });
 EM_JS(void, uiw_lower_case, (char16_t* text, int length), {
     // The simple (one for one) mapping: a character whose full lower case is longer keeps the

@@ -4,11 +4,14 @@
 # sources, read when CMake configures (a change to a source configures again). Anything else that
 # opens like a test of <suite> stops the configuration: a test this reading missed would never
 # run. A name read from text the compiler does not see (a comment, an #if) still becomes a CTest
-# test, and fails there: the programs fail a run that selects no test.
+# test, and fails there: the programs fail a run that selects no test. Also usable from a script
+# (cmake -P), where it reads the sources as they are when the script runs.
 function(fp_gtest_names out suite)
     set(names)
     foreach(source ${ARGN})
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+        if(NOT CMAKE_SCRIPT_MODE_FILE)
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+        endif()
         file(READ ${source} text)
         string(REGEX MATCHALL "[A-Z_]*TEST[A-Z_]*[ \t]*\\([ \t\r\n]*${suite}[ \t\r\n]*,[^)]*\\)"
                found "${text}")

@@ -103,6 +103,32 @@ private:
     std::jthread m_watch;     // last: stopped and joined first
 };
 
+// How long a close request may take to end the event loop, in milliseconds.
+constexpr UINT kLoopTimeout = 10000;
+
+// The close Win32Driver::RunLoopUntilClosed asks for, read by its timers' procedures.
+struct Closing {
+    HWND window = nullptr;
+    Driver::CloseWay way = Driver::CloseWay::Window;
+    bool timedOut = false;
+};
+Closing g_closing;
+
+void CALLBACK AskToClose(HWND /*window*/, UINT /*message*/, UINT_PTR id, DWORD /*time*/) {
+    KillTimer(nullptr, id);
+    if (g_closing.way == Driver::CloseWay::Window) {
+        SendMessageW(g_closing.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (SendMessageW(g_closing.window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE) {
+        SendMessageW(g_closing.window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    }
+}
+
+void CALLBACK EndLoopNotEnded(HWND /*window*/, UINT /*message*/, UINT_PTR id, DWORD /*time*/) {
+    KillTimer(nullptr, id);
+    g_closing.timedOut = true;
+    PostQuitMessage(1);
+}
+
 class Win32Driver final : public Driver {
 public:
     Win32Driver() : m_boxes(GetCurrentThreadId()) {
@@ -281,13 +307,13 @@ public:
         // Asked from a timer the loop dispatches: the close box's SC_CLOSE, or the session's
         // end (WM_QUERYENDSESSION, and WM_ENDSESSION when the program agrees), as the system
         // sends them. A second timer ends a loop the request did not end.
-        s_closing = {ui::win32::WindowOf(form), way, false};
+        g_closing = {ui::win32::WindowOf(form), way, false};
         const UINT_PTR close = SetTimer(nullptr, 0, 0, AskToClose);
         const UINT_PTR guard = SetTimer(nullptr, 0, kLoopTimeout, EndLoopNotEnded);
         const ui::LoopEnd end = ui::CurrentBackend().RunLoop(form);
         KillTimer(nullptr, close);
         KillTimer(nullptr, guard);
-        if (s_closing.timedOut) return std::nullopt;
+        if (g_closing.timedOut) return std::nullopt;
         return end;
     }
     bool QuitLeftBehind() override {
@@ -307,34 +333,6 @@ public:
     }
 
 private:
-    // How long a close request may take to end the event loop, in milliseconds.
-    static constexpr UINT kLoopTimeout = 10000;
-
-    // The close RunLoopUntilClosed asks for, read by its timers' procedures.
-    struct Closing {
-        HWND window = nullptr;
-        CloseWay way = CloseWay::Window;
-        bool timedOut = false;
-    };
-    static inline Closing s_closing;
-
-    static void CALLBACK AskToClose(HWND /*window*/, UINT /*message*/, UINT_PTR id,
-                                    DWORD /*time*/) {
-        KillTimer(nullptr, id);
-        if (s_closing.way == CloseWay::Window) {
-            SendMessageW(s_closing.window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        } else if (SendMessageW(s_closing.window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) !=
-                   FALSE) {
-            SendMessageW(s_closing.window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-        }
-    }
-    static void CALLBACK EndLoopNotEnded(HWND /*window*/, UINT /*message*/, UINT_PTR id,
-                                         DWORD /*time*/) {
-        KillTimer(nullptr, id);
-        s_closing.timedOut = true;
-        PostQuitMessage(1);
-    }
-
     static WORD VirtualKey(ui::Key key) {
         switch (key) {
             case ui::Key::Enter:

@@ -1,14 +1,17 @@
 # GoogleTestNames.cmake: test names read from the tests themselves, and known failures CTest shows.
 
 # fp_gtest_names(<out> <suite> <source>...): the names of the tests TEST(<suite>, <name>) in the
-# sources, read when CMake configures (a change to a source configures again). Anything else that
-# opens like a test of <suite> stops the configuration: a test this reading missed would never
-# run. A name read from text the compiler does not see (a comment, an #if) still becomes a CTest
-# test, and fails there: the programs fail a run that selects no test.
+# sources, read when CMake configures (a change to a source configures again), or, from a script
+# (cmake -P), as they are when it runs. Anything else that opens like a test of <suite> stops it:
+# a test this reading missed would never run. A name read from text the compiler does not see (a
+# comment, an #if) is still read; the program's own list of its tests is what catches it (the
+# conformance tables: Conformance.<Backend>.Behaviours).
 function(fp_gtest_names out suite)
     set(names)
     foreach(source ${ARGN})
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+        if(NOT CMAKE_SCRIPT_MODE_FILE)
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+        endif()
         file(READ ${source} text)
         string(REGEX MATCHALL "[A-Z_]*TEST[A-Z_]*[ \t]*\\([ \t\r\n]*${suite}[ \t\r\n]*,[^)]*\\)"
                found "${text}")

@@ -8,6 +8,9 @@
 // description that fails to load as TBROKENFORM (see CMakeLists.txt).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +131,25 @@ public:
         static_cast<void>(row);
         return std::nullopt;
     }
+
+    // ---- the window's life: closing it, the start-up show request (WindowRows.cpp)
+
+    /// How a close request comes: the window's own (its close box, the platform's close), or
+    /// the session's (a quit signal, the session ending).
+    enum class CloseWay { Window, Session };
+    /// Runs the backend's event loop for the shown `form` (Backend::RunLoop, as TApplication::Run
+    /// does) with a close request made `way` arriving once it runs; what RunLoop returned, or
+    /// nothing when it had to be ended otherwise (it did not end within 10 s).
+    virtual std::optional<ui::LoopEnd> RunLoopUntilClosed(ui::TForm& form, CloseWay way) = 0;
+    /// True when the platform holds a request to end an event loop that no loop has taken: the
+    /// next loop would end at once.
+    virtual bool QuitLeftBehind() = 0;
+    /// The state of the native window, as the platform reports it.
+    enum class WindowState { Hidden, Normal, Minimized, Maximized };
+    virtual WindowState StateOf(const ui::TForm& form) = 0;
+    /// Shows `form` as the program's main window in `state`, as TApplication::Run does with the
+    /// state the core decided for the start-up show request, and lets the platform settle.
+    virtual void ShowIn(ui::TForm& form, ui::ShowState state) = 0;
 };
 
 /// The driver of the backend linked into this executable.
@@ -151,5 +173,23 @@ public:
 private:
     std::unique_ptr<TForm1> m_form;
 };
+
+/// Checks one row. A row the driver names a known failure must still fail its named check and
+/// nothing else; a row the platform cannot run is a skip with the driver's reason (such a row
+/// has a TEST of its own, so CTest counts the skip); a row the driver leaves to another test is
+/// not run here, and says where it is checked.
+template <class Check>
+void Row(const char* behaviour, const std::string& row, Check&& check) {
+    SCOPED_TRACE(row);
+    Driver& driver = TheDriver();
+    if (const std::optional<std::string> reason = driver.CannotRun(behaviour, row)) {
+        GTEST_SKIP() << driver.Name() << " cannot run \"" << row << "\": " << *reason;
+    }
+    if (const std::optional<std::string> elsewhere = driver.CheckedElsewhere(behaviour, row)) {
+        std::printf("[ ELSEWHERE  ] %s: %s\n", row.c_str(), elsewhere->c_str());
+        return;
+    }
+    fp::ExpectKnownFailure(driver.KnownFailure(behaviour, row), check);
+}
 
 }  // namespace conformance

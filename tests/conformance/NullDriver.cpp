@@ -151,9 +151,47 @@ public:
         }
         return std::nullopt;
     }
+    std::optional<std::string> CannotRun(std::string_view behaviour,
+                                         std::string_view /*row*/) override {
+        if (behaviour == "ResolutionFallback") {
+            return "the headless backend tells 96 dpi unless a test tells it otherwise; the "
+                   "fallback itself is MainFormTest.WhatThePlatformCannotDoIsDecidedByTheCore "
+                   "(unit/MainFormTest.cpp, the null backend told 0)";
+        }
+        return std::nullopt;
+    }
+
+    std::optional<ui::LoopEnd> RunLoopUntilClosed(ui::TForm& form, CloseWay /*way*/) override {
+        // The headless loop is the user closing the main window (ui::null::Close): the window's
+        // own close and the session's are the same report to the core here.
+        const int ends = ui::null::LastRun().EndLoops;
+        const ui::LoopEnd end = ui::CurrentBackend().RunLoop(form);
+        const int asked = ui::null::LastRun().EndLoops - ends;
+        if (asked == 0) return std::nullopt;  // the core never ended it
+        m_endsLeft += asked - 1;
+        return end;
+    }
+    bool QuitLeftBehind() override { return m_endsLeft != 0; }
+    WindowState StateOf(const ui::TForm& form) override {
+        if (!form.Impl().Visible()) return WindowState::Hidden;
+        switch (ui::null::Native(form).Shown.value_or(ui::ShowState::Normal)) {
+            case ui::ShowState::Maximized:
+                return WindowState::Maximized;
+            case ui::ShowState::MinimizedNoActivate:
+                return WindowState::Minimized;
+            case ui::ShowState::Normal:
+                break;
+        }
+        return WindowState::Normal;
+    }
+    void ShowIn(ui::TForm& form, ui::ShowState state) override {
+        form.ShowAsMain(true, state);
+        m_form = &form;
+    }
 
 private:
     FakeFonts m_fonts;
+    int m_endsLeft = 0;  // loop ends the core asked for beyond one per loop run
     ui::TForm* m_form = nullptr;
     std::size_t m_boxesRead = 0;
 };

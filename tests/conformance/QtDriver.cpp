@@ -11,9 +11,14 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <memory>
 
 #include "Driver.h"
@@ -26,6 +31,8 @@ namespace {
 
 // How long the platform may take to activate a window, in milliseconds.
 constexpr int kActivationTimeout = 5000;
+// How long a close request may take to end the event loop, in milliseconds.
+constexpr int kLoopTimeout = 10000;
 
 std::u16string FromQ(const QString& text) {
     return text.toStdU16String();
@@ -175,6 +182,11 @@ public:
             return "the offscreen platform frames no window after showing it (checked under "
                    "openbox instead)";
         }
+        if (behaviour == "ResolutionFallback") {
+            return "Qt always tells the screen's logical resolution (QScreen); the fallback is "
+                   "MainFormTest.WhatThePlatformCannotDoIsDecidedByTheCore (the null backend "
+                   "told 0)";
+        }
         return std::nullopt;
     }
 
@@ -243,6 +255,55 @@ public:
 
     std::u16string FaceOf(const ui::TControl& control) override {
         return FromQ(QFontInfo(ui::qt::WidgetOf(control).font()).family());
+    }
+
+    std::optional<ui::LoopEnd> RunLoopUntilClosed(ui::TForm& form, CloseWay way) override {
+        QWidget& window = ui::qt::WindowOf(form);
+        // Asked once the loop runs: the window's close() (its close box's QCloseEvent), or the
+        // session's SIGTERM, which the backend's signal handling takes while the loop runs.
+        QTimer close;
+        close.setSingleShot(true);
+        QObject::connect(&close, &QTimer::timeout, &window, [&window, way] {
+            if (way == CloseWay::Window) {
+                window.close();
+            } else {
+                ::kill(::getpid(), SIGTERM);
+            }
+        });
+        close.start(0);
+        bool timedOut = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+        guard.start(kLoopTimeout);
+        const ui::LoopEnd end = ui::CurrentBackend().RunLoop(form);
+        if (timedOut) return std::nullopt;
+        return end;
+    }
+
+    bool QuitLeftBehind() override {
+        // A loop run now must last until it is ended: one ended by a request left over returns
+        // before the timer's code.
+        constexpr int kEndedHere = 7;
+        QTimer::singleShot(0, [] { QCoreApplication::exit(kEndedHere); });
+        return QCoreApplication::exec() != kEndedHere;
+    }
+
+    WindowState StateOf(const ui::TForm& form) override {
+        const QWidget& window = ui::qt::WindowOf(form);
+        if (!window.isVisible()) return WindowState::Hidden;
+        if (window.windowState().testFlag(Qt::WindowMinimized)) return WindowState::Minimized;
+        if (window.windowState().testFlag(Qt::WindowMaximized)) return WindowState::Maximized;
+        return WindowState::Normal;
+    }
+
+    void ShowIn(ui::TForm& form, ui::ShowState state) override {
+        form.ShowAsMain(true, state);
+        m_form = &form;
+        Settle();
     }
 
 private:

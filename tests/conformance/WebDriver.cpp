@@ -218,7 +218,30 @@ public:
             return "a page draws its window's frame itself, known before the window is shown: "
                    "no window manager frames it later";
         }
+        if (behaviour == "Closing") {
+            return "the page's loop is the browser's: RunLoop returns at once (LoopEnd::Continues) "
+                   "and no close box ends it; the page going away (pagehide) is the close "
+                   "request, after which the browser takes the page down (Page.*.CloseRequest "
+                   "counts it from outside)";
+        }
+        if (behaviour == "ShowRequests") {
+            return "a page is started with no show request (StartupShowRequest: None) and its "
+                   "window has no minimised or maximised state";
+        }
         return std::nullopt;
+    }
+
+    std::optional<ui::LoopEnd> RunLoopUntilClosed(ui::TForm& /*form*/, CloseWay /*way*/) override {
+        return std::nullopt;  // CannotRun: the browser's loop
+    }
+    bool QuitLeftBehind() override { return false; }  // the browser's loop takes no quit
+    WindowState StateOf(const ui::TForm& form) override {
+        return form.Impl().Visible() ? WindowState::Normal : WindowState::Hidden;
+    }
+    void ShowIn(ui::TForm& form, ui::ShowState state) override {
+        form.ShowAsMain(true, state);
+        m_form = &form;
+        Settle();
     }
 
 private:

@@ -103,6 +103,32 @@ private:
     std::jthread m_watch;     // last: stopped and joined first
 };
 
+// How long a close request may take to end the event loop, in milliseconds.
+constexpr UINT kLoopTimeout = 10000;
+
+// The close Win32Driver::RunLoopUntilClosed asks for, read by its timers' procedures.
+struct Closing {
+    HWND window = nullptr;
+    Driver::CloseWay way = Driver::CloseWay::Window;
+    bool timedOut = false;
+};
+Closing g_closing;
+
+void CALLBACK AskToClose(HWND /*window*/, UINT /*message*/, UINT_PTR id, DWORD /*time*/) {
+    KillTimer(nullptr, id);
+    if (g_closing.way == Driver::CloseWay::Window) {
+        SendMessageW(g_closing.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (SendMessageW(g_closing.window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE) {
+        SendMessageW(g_closing.window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    }
+}
+
+void CALLBACK EndLoopNotEnded(HWND /*window*/, UINT /*message*/, UINT_PTR id, DWORD /*time*/) {
+    KillTimer(nullptr, id);
+    g_closing.timedOut = true;
+    PostQuitMessage(1);
+}
+
 class Win32Driver final : public Driver {
 public:
     Win32Driver() : m_boxes(GetCurrentThreadId()) {
@@ -257,6 +283,11 @@ public:
             return "a Win32 window has its frame from creation; no window manager frames it "
                    "later, so the frame cannot grow after showing";
         }
+        if (behaviour == "ResolutionFallback") {
+            return "Windows always tells the screen's logical resolution (LOGPIXELSY); the "
+                   "fallback is MainFormTest.WhatThePlatformCannotDoIsDecidedByTheCore (the null "
+                   "backend told 0)";
+        }
         return std::nullopt;
     }
     std::optional<fp::KnownFailure> KnownFailure(std::string_view behaviour,
@@ -270,6 +301,35 @@ public:
                 "undo"};
         }
         return std::nullopt;
+    }
+
+    std::optional<ui::LoopEnd> RunLoopUntilClosed(ui::TForm& form, CloseWay way) override {
+        // Asked from a timer the loop dispatches: the close box's SC_CLOSE, or the session's
+        // end (WM_QUERYENDSESSION, and WM_ENDSESSION when the program agrees), as the system
+        // sends them. A second timer ends a loop the request did not end.
+        g_closing = {ui::win32::WindowOf(form), way, false};
+        const UINT_PTR close = SetTimer(nullptr, 0, 0, AskToClose);
+        const UINT_PTR guard = SetTimer(nullptr, 0, kLoopTimeout, EndLoopNotEnded);
+        const ui::LoopEnd end = ui::CurrentBackend().RunLoop(form);
+        KillTimer(nullptr, close);
+        KillTimer(nullptr, guard);
+        if (g_closing.timedOut) return std::nullopt;
+        return end;
+    }
+    bool QuitLeftBehind() override {
+        MSG msg;
+        return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+    }
+    WindowState StateOf(const ui::TForm& form) override {
+        const HWND window = ui::win32::WindowOf(form);
+        if (window == nullptr || IsWindowVisible(window) == FALSE) return WindowState::Hidden;
+        if (IsIconic(window) != FALSE) return WindowState::Minimized;
+        if (IsZoomed(window) != FALSE) return WindowState::Maximized;
+        return WindowState::Normal;
+    }
+    void ShowIn(ui::TForm& form, ui::ShowState state) override {
+        form.ShowAsMain(true, state);
+        Pump();
     }
 
 private:

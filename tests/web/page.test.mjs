@@ -20,24 +20,10 @@ import { FIRST_PRESS, HEADING, lines, ROW_LINES, ROWS, SEPARATOR } from "./expec
 const buildDir = process.env.FP_BUILD_DIR ?? "build/web";
 const START_TEXT = "Memo1\n";
 
-// A text set by the user, then a press: (name, before, after[, the only browser it runs in]).
-const EDITED_ROWS = [
-  ["separator removed", lines(HEADING, ROWS[0], ROWS[1]), FIRST_PRESS],
-  ["separator one dash short", lines(HEADING, "-".repeat(34), ROWS[0]), FIRST_PRESS],
-  ["separator with a trailing space", lines(HEADING, SEPARATOR + " ", ROWS[0]), FIRST_PRESS],
-  ["text box emptied", "", FIRST_PRESS],
-  ["own line of 35 dashes", lines("notes", SEPARATOR), lines("notes", SEPARATOR) + ROW_LINES],
-  ["separator further down", lines("a", "b", SEPARATOR, "d"),
-   lines("a", "b", SEPARATOR, "d") + ROW_LINES],
-  ["text without a final line break", FIRST_PRESS + "note",
-   FIRST_PRESS + "note\n" + ROWS.join("\n")],
-  ["separator between lines in other cases", lines("Notes", SEPARATOR, "NOTES"),
-   lines("Notes", SEPARATOR, "NOTES") + ROW_LINES],
-  // U+0000 is ignorable, as in every platform's comparison: still the separator. (Only where a
-  // paste carries it: Firefox's clipboard drops it.)
-  ["separator with a NUL inside", lines(HEADING, "-".repeat(17) + "\0" + "-".repeat(18), ROWS[0]),
-   lines(HEADING, "-".repeat(17) + "\0" + "-".repeat(18), ROWS[0]) + ROW_LINES, "chromium"],
-];
+// The separator with a NUL inside, pasted (where the clipboard carries it: Firefox's drops it).
+// U+0000 is ignorable, as in every platform's comparison: still the separator, a press goes on
+// with the table.
+const NUL_SEPARATOR = "-".repeat(17) + "\0" + "-".repeat(18);
 
 async function expectFocus(page, name, when) {
   assert.equal(await focusedName(page), name, `${when}: the focus should be on ${name}`);
@@ -212,15 +198,26 @@ const cases = {
     }
   },
 
-  // The user's edits decide whether the next press starts a new table.
+  // The user's edits decide whether the next press starts a new table; every edited text is a
+  // row of Conformance.Web.EditedTable, against the page's backend. Here only what the outside
+  // sees: a separator one dash short typed by the real keyboard, and a NUL the clipboard carries.
   async EditedTable(page, { browser }) {
-    for (const [name, before, after, only] of EDITED_ROWS) {
-      if (only !== undefined && only !== browser.kind) continue;
-      await pasteText(page, before);
-      assert.equal(await textAndBack(page), before, `${name}: the text was not set`);
-      await press(page, " ");
-      assert.equal(await textAndBack(page), after, name);
-    }
+    await tabIntoMemo(page);
+    await press(page, "Control+a");
+    await page.keyboard.type(HEADING);
+    await press(page, "Enter");
+    await page.keyboard.type("-".repeat(34));
+    await press(page, "Enter");
+    assert.equal(await textAndBack(page), lines(HEADING, "-".repeat(34)), "typed");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS,
+                 "a separator one dash short typed: a new table in its place");
+    if (browser.kind !== "chromium") return;
+    const before = lines(HEADING, NUL_SEPARATOR, ROWS[0]);
+    await pasteText(page, before);
+    assert.equal(await textAndBack(page), before, "the NUL was not pasted");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), before + ROW_LINES, "the separator with a NUL inside");
   },
 
   // Line breaks of other systems pasted (a lone CR, CR LF, a line separator U+2028) are taken as

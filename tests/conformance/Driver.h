@@ -128,6 +128,16 @@ public:
         static_cast<void>(row);
         return std::nullopt;
     }
+
+    // ---- text put in besides typing (TextRouteRows.cpp)
+
+    /// `text` put on the platform's clipboard, then pasted with its paste key (Ctrl+V) into the
+    /// control holding the focus.
+    virtual void Paste(std::u16string_view text) = 0;
+    /// `text` committed by an input method into the control holding the focus.
+    virtual void CommitInput(std::u16string_view text) = 0;
+    /// `text` dragged from another program and dropped onto `memo` at its caret.
+    virtual void Drop(ui::TMemo& memo, std::u16string_view text) = 0;
 };
 
 /// The driver of the backend linked into this executable.

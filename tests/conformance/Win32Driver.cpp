@@ -251,11 +251,43 @@ public:
         return FromW(face.data());
     }
 
+    void Paste(std::u16string_view text) override {
+        // The clipboard's text, as another program puts it there: NUL-terminated.
+        if (OpenClipboard(m_other) == FALSE) throw std::runtime_error("the clipboard is busy");
+        EmptyClipboard();
+        if (const HGLOBAL memory =
+                GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+            auto* units = static_cast<char16_t*>(GlobalLock(memory));
+            std::copy(text.begin(), text.end(), units);
+            units[text.size()] = u'\0';
+            GlobalUnlock(memory);
+            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+        }
+        CloseClipboard();
+        PressKey('V', {VK_CONTROL});
+    }
+    void CommitInput(std::u16string_view text) override {
+        // An input method posts its result to the focused window as WM_IME_CHAR, unit by unit.
+        const HWND focus = GetFocus();
+        for (const char16_t unit : text) PostMessageW(focus, WM_IME_CHAR, unit, 1);
+        Pump();
+    }
+    void Drop(ui::TMemo& /*memo*/, std::u16string_view /*text*/) override {}
+
     std::optional<std::string> CannotRun(std::string_view behaviour,
                                          std::string_view row) override {
         if (behaviour == "FramedLater" && row == kFramedLaterRow) {
             return "a Win32 window has its frame from creation; no window manager frames it "
                    "later, so the frame cannot grow after showing";
+        }
+        if (behaviour == "PutInText" && row.starts_with("dropped")) {
+            return "the edit control takes no dropped text (it registers no OLE drop target), "
+                   "and an OLE drag cannot be driven in process (DoDragDrop runs its own loop "
+                   "on the real mouse)";
+        }
+        if (behaviour == "PutInText" && row.ends_with("a NUL")) {
+            return "a text ends at its NUL on the clipboard (CF_UNICODETEXT) and in the edit "
+                   "control: the NUL and what follows it never arrive";
         }
         return std::nullopt;
     }

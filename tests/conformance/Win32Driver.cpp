@@ -2,6 +2,8 @@
 // injected with SendInput and handled by the backend's own message handling, results read back
 // from the windows (focus, texts, styles, rectangles) and from the message boxes themselves.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <imm.h>
 
 #include <gtest/gtest.h>
 
@@ -266,10 +268,20 @@ public:
         CloseClipboard();
         PressKey('V', {VK_CONTROL});
     }
-    void CommitInput(std::u16string_view text) override {
-        // An input method posts its result to the focused window as WM_IME_CHAR, unit by unit.
+    void CommitInput(std::u16string_view committed) override {
+        // The input method's composition, completed: its result goes to the focused window
+        // (WM_IME_COMPOSITION, GCS_RESULTSTR), which under Wine the edit control gets as
+        // characters (WM_IME_CHAR, then WM_CHAR) after the composition has ended.
         const HWND focus = GetFocus();
-        for (const char16_t unit : text) PostMessageW(focus, WM_IME_CHAR, unit, 1);
+        const HIMC context = ImmGetContext(focus);
+        const std::u16string text(committed);
+        const bool composed =
+            ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<char16_t*>(text.c_str()),
+                                     static_cast<DWORD>(text.size() * sizeof(char16_t)), nullptr,
+                                     0) != FALSE &&
+            ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0) != FALSE;
+        ImmReleaseContext(focus, context);
+        if (!composed) throw std::runtime_error("the input method took no composition");
         Pump();
     }
     void Drop(ui::TMemo& /*memo*/, std::u16string_view /*text*/) override {}

@@ -460,6 +460,7 @@ void Win32Memo::AppendText(std::u16string_view text) {
 
 void Win32Memo::ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) {
     const Quiet quiet(*this);
+    m_answered = true;
     m_text.Replace(begin, length, text);
 }
 
@@ -556,17 +557,63 @@ bool Unbounded(UINT message, WPARAM wParam) noexcept {
     }
 }
 
+// The messages that put text in at the selection.
+bool PutsTextIn(UINT message) noexcept {
+    switch (message) {
+        case WM_CHAR:
+        case WM_KEYDOWN:
+        case WM_PASTE:
+        case WM_IME_CHAR:
+        case WM_IME_STARTCOMPOSITION:
+        case EM_REPLACESEL:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void Win32Memo::Filter(UINT message, WPARAM wParam) noexcept {
     if (message == WM_DESTROY) m_text.ReleaseBuffer();
     if (m_quiet) return;
     if (Unbounded(message, wParam)) m_unbounded = true;
-    if (m_depth++ == 0) NoteSelection();
+    if (m_depth++ == 0) {
+        NoteSelection();
+        // What the selection holds, for the undo step of a change that replaces it: read only
+        // before a message that puts text in.
+        m_selected.clear();
+        m_selectedKnown = m_state.Start == m_state.End;
+        if (!m_selectedKnown && PutsTextIn(message)) {
+            const Quiet quiet(*this);
+            m_selected = m_text.Slice(m_state.Start, m_state.End);
+            m_selectedKnown = true;
+        }
+    }
+    if (message == WM_IME_STARTCOMPOSITION && !m_composing) {
+        // What an input method shows while composing is not put in yet (and an answer to it
+        // would upset the control's note of where its composition stands): what it leaves
+        // once it ends is the change, made where the selection was when it began.
+        NoteLength();
+        m_composing = true;
+        m_composedFrom = m_state;
+        m_composedSelected = m_selected;
+        m_composedSelectedKnown = m_selectedKnown;
+        m_composed = false;
+    }
 }
 
-void Win32Memo::Filtered(UINT /*message*/) noexcept {
+void Win32Memo::Filtered(UINT message) noexcept {
     if (m_quiet || m_depth == 0) return;
+    if (message == WM_IME_ENDCOMPOSITION && m_composing) {
+        m_composing = false;
+        if (m_composed) {
+            m_state = m_composedFrom;
+            m_selected = m_composedSelected;
+            m_selectedKnown = m_composedSelectedKnown;
+            Changed();
+        }
+    }
     if (--m_depth > 0) return;
     m_unbounded = false;
     ReportPending();
@@ -579,6 +626,10 @@ void Win32Memo::Notify(WORD code) noexcept {
 }
 
 void Win32Memo::Changed() noexcept {
+    if (m_composing) {
+        m_composed = true;
+        return;
+    }
     const State before = m_state;
     NoteSelection();
     NoteLength();
@@ -596,6 +647,8 @@ void Win32Memo::Changed() noexcept {
         m_pendingWhole = true;
     } else if (!m_pending) {
         m_pendingBegin = begin;
+        m_pendingSelectedKnown = m_selectedKnown && begin == before.Start;
+        m_pendingSelected = m_selected;
     }
     m_pendingEnd = end;
     m_pending = true;
@@ -606,10 +659,13 @@ void Win32Memo::ReportPending() noexcept {
     m_pending = false;
     std::size_t begin = 0;
     std::u16string text;
+    bool join = false;
+    std::size_t lengthBefore = 0;
     {
         const Quiet quiet(*this);
+        lengthBefore = m_text.Length();
         if (m_pendingWhole) {
-            text = m_text.Slice(0, m_text.Length());
+            text = m_text.Slice(0, lengthBefore);
         } else {
             // One unit either side: a CR LF the span would cut through is reported whole.
             begin = m_pendingBegin;
@@ -617,21 +673,37 @@ void Win32Memo::ReportPending() noexcept {
             text = m_text.Slice(from, m_pendingEnd + 1);
             std::size_t head = std::min(begin - from, text.size());
             std::size_t size = std::min(text.size() - head, m_pendingEnd - begin);
+            join = m_pendingSelectedKnown;
             if (head > 0 && size > 0 && text[head] == u'\n' && text[head - 1] == u'\r') {
                 --head;
                 ++size;
                 --begin;
+                join = false;
             }
             if (size > 0 && head + size < text.size() && text[head + size - 1] == u'\r' &&
                 text[head + size] == u'\n') {
                 ++size;
+                join = false;
             }
             text = text.substr(head, size);
         }
     }
     m_pendingWhole = false;
     // The core's answer comes back through ReplaceRange, quietly.
+    m_answered = false;
     TextChanged(m_memo, begin, text);
+    if (join && m_answered && Handle() != nullptr) {
+        // The control keeps one undo step, which an answer put in without one empties: the
+        // change is made again as taken, in one step, so that an undo takes it back whole.
+        const Quiet quiet(*this);
+        const std::size_t end = begin + text.size() + m_text.Length() - lengthBefore;
+        const std::u16string taken = m_text.Slice(begin, end);
+        m_text.Replace(begin, end - begin, m_pendingSelected);
+        ::SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(begin),
+                       static_cast<LPARAM>(begin + m_pendingSelected.size()));
+        ::SendMessageW(Handle(), EM_REPLACESEL, TRUE, TextParam(taken));
+    }
+    m_pendingSelected.clear();
     NoteSelection();
 }
 

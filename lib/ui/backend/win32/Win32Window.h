@@ -211,6 +211,19 @@ private:
     int m_depth = 0;           // the control's messages being handled, one inside another
     bool m_quiet = false;      // inside an own call
     bool m_unbounded = false;  // a change being handled cannot be bounded (an undo)
+    bool m_composing = false;  // an input method is composing in the control
+    bool m_composed = false;   // ... and has changed the text
+    State m_composedFrom;      // as before the composition began
+    std::u16string m_composedSelected;
+    bool m_composedSelectedKnown = false;
+    // What the selection held before the message being handled, where it is known.
+    std::u16string m_selected;
+    bool m_selectedKnown = false;
+    // ... and before the pending change: an answer to it is made part of the change's one
+    // undo step (m_answered: the core answered).
+    std::u16string m_pendingSelected;
+    bool m_pendingSelectedKnown = false;
+    bool m_answered = false;
     // The span the user's changes put text in, in the text as it is now; whole: the text.
     bool m_pending = false;
     bool m_pendingWhole = false;

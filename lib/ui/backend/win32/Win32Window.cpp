@@ -459,8 +459,14 @@ void Win32Memo::AppendText(std::u16string_view text) {
 }
 
 void Win32Memo::ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) {
-    const Quiet quiet(*this);
     m_answered = true;
+    if (m_collecting && begin >= m_collectedAt && begin - m_collectedAt <= m_collected.size()) {
+        // An answer to the change being reported: put in with it, in one step, afterwards.
+        m_collected.replace(begin - m_collectedAt, length, text);
+        return;
+    }
+    m_collecting = false;
+    const Quiet quiet(*this);
     m_text.Replace(begin, length, text);
 }
 
@@ -660,12 +666,10 @@ void Win32Memo::ReportPending() noexcept {
     std::size_t begin = 0;
     std::u16string text;
     bool join = false;
-    std::size_t lengthBefore = 0;
     {
         const Quiet quiet(*this);
-        lengthBefore = m_text.Length();
         if (m_pendingWhole) {
-            text = m_text.Slice(0, lengthBefore);
+            text = m_text.Slice(0, m_text.Length());
         } else {
             // One unit either side: a CR LF the span would cut through is reported whole.
             begin = m_pendingBegin;
@@ -689,20 +693,24 @@ void Win32Memo::ReportPending() noexcept {
         }
     }
     m_pendingWhole = false;
-    // The core's answer comes back through ReplaceRange, quietly.
+    // The core's answer comes back through ReplaceRange. The control keeps one undo step,
+    // which an answer put in without one would empty: where what the change replaced is known,
+    // the answer is collected, and the change made again as taken, in one step, so that an undo
+    // takes it back whole.
     m_answered = false;
+    m_collecting = join;
+    m_collectedAt = begin;
+    m_collected = text;
     TextChanged(m_memo, begin, text);
-    if (join && m_answered && Handle() != nullptr) {
-        // The control keeps one undo step, which an answer put in without one empties: the
-        // change is made again as taken, in one step, so that an undo takes it back whole.
+    if (m_collecting && m_answered && Handle() != nullptr) {
         const Quiet quiet(*this);
-        const std::size_t end = begin + text.size() + m_text.Length() - lengthBefore;
-        const std::u16string taken = m_text.Slice(begin, end);
-        m_text.Replace(begin, end - begin, m_pendingSelected);
+        m_text.Replace(begin, text.size(), m_pendingSelected);
         ::SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(begin),
                        static_cast<LPARAM>(begin + m_pendingSelected.size()));
-        ::SendMessageW(Handle(), EM_REPLACESEL, TRUE, TextParam(taken));
+        ::SendMessageW(Handle(), EM_REPLACESEL, TRUE, TextParam(m_collected));
     }
+    m_collecting = false;
+    m_collected.clear();
     m_pendingSelected.clear();
     NoteSelection();
 }

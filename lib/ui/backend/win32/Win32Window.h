@@ -224,6 +224,10 @@ private:
     std::u16string m_pendingSelected;
     bool m_pendingSelectedKnown = false;
     bool m_answered = false;
+    // While a change is reported: the core's answer, put into the change's text here.
+    bool m_collecting = false;
+    std::size_t m_collectedAt = 0;
+    std::u16string m_collected;
     // The span the user's changes put text in, in the text as it is now; whole: the text.
     bool m_pending = false;
     bool m_pendingWhole = false;

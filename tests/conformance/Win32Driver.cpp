@@ -293,9 +293,9 @@ public:
                    "later, so the frame cannot grow after showing";
         }
         if (behaviour == "PutInText" && row.starts_with("dropped")) {
-            return "the edit control takes no dropped text (it registers no OLE drop target), "
-                   "and an OLE drag cannot be driven in process (DoDragDrop runs its own loop "
-                   "on the real mouse)";
+            return "the edit control takes no dropped text: it registers no OLE drop target "
+                   "(its window has none under Wine), and an OLE drag cannot be driven in "
+                   "process (DoDragDrop runs its own loop on the real mouse)";
         }
         if (behaviour == "PutInText" && row.ends_with("a NUL")) {
             return "a text ends at its NUL on the clipboard (CF_UNICODETEXT) and in the edit "

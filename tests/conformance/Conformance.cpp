@@ -279,7 +279,8 @@ TEST(Conformance, Compare) {
             lines.SetText(row.text);
             EXPECT_EQ(lines.IndexOf(row.wanted), row.expect);
         });
-    }  // A NUL is ignorable in every platform's collation, as a soft hyphen is, so a line of dashes
+    }
+    // A NUL is ignorable in every platform's collation, as a soft hyphen is, so a line of dashes
     // holding one is the separator everywhere. Compared alone: an edit control's text ends at
     // its first NUL, so not every box can hold the line.
     Row("Compare", "a NUL is ignored", [&] {

@@ -465,8 +465,12 @@ void Win32Memo::ReplaceRange(std::size_t begin, std::size_t length, std::u16stri
         m_collected.replace(begin - m_collectedAt, length, text);
         return;
     }
-    m_collecting = false;
     const Quiet quiet(*this);
+    if (m_collecting) {
+        // Anywhere else: what was collected goes in first, as it is.
+        m_collecting = false;
+        m_text.Replace(m_collectedAt, m_collectedLength, m_collected);
+    }
     m_text.Replace(begin, length, text);
 }
 
@@ -700,7 +704,8 @@ void Win32Memo::ReportPending() noexcept {
     m_answered = false;
     m_collecting = join;
     m_collectedAt = begin;
-    m_collected = text;
+    m_collectedLength = text.size();
+    if (join) m_collected = text;
     TextChanged(m_memo, begin, text);
     if (m_collecting && m_answered && Handle() != nullptr) {
         const Quiet quiet(*this);

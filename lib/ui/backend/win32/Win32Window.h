@@ -227,6 +227,7 @@ private:
     // While a change is reported: the core's answer, put into the change's text here.
     bool m_collecting = false;
     std::size_t m_collectedAt = 0;
+    std::size_t m_collectedLength = 0;  // of the text it stands for in the control
     std::u16string m_collected;
     // The span the user's changes put text in, in the text as it is now; whole: the text.
     bool m_pending = false;

@@ -4,8 +4,7 @@
 // as assistive technology does), against the same messages to a bare EDIT control of the same
 // styles and text (the floor). Medians of interleaved runs, window shown.
 //
-//     KeystrokeBench.exe [lines]   (default 100000; run under Wine, e.g. in the session
-//                                   scripts/bench-wine.sh sets up)
+//     scripts/bench-wine.sh keystroke [lines]   (default 100000)
 #include <windows.h>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # bench-wine.sh: builds the Windows benchmarks and runs them under Wine in an Xvfb and a Wine
 # prefix of their own, then prints the executables' stripped sizes. Run on demand, never by tests.
-#   scripts/bench-wine.sh [press|startup|size|all] [press options... | other programs...]
+#   scripts/bench-wine.sh [press|startup|keystroke|size|all] [press options... | other programs...]
 #     press    PressBench: one press of the real window at 1,000 / 10,000 / 100,000 lines;
 #              options: line counts to use instead, --hidden to see the work without drawing,
 #              --cases=abcde to run only some cases, --rows-only to stop after the press table
@@ -9,6 +9,8 @@
 #              beside the same window made straight with Win32 (PlainForm) and the bare window
 #              loading the common controls (BareCommonControls); further Windows programs given
 #              (e.g. an earlier build) are timed in the same turns
+#     keystroke  KeystrokeBench: a keystroke in the text box at 100,000 lines (or the count
+#              given), reported to the core, against a bare edit control
 #     size     stripped sizes of the 32-bit and 64-bit FormatProbe.exe
 # Environment: FORMATPROBE_BENCH_WINEPREFIX (default ~/.cache/formatprobe/bench-wine),
 #              STARTUP_RUNS (default 9).
@@ -20,8 +22,8 @@ cd "$(dirname "$0")/.."
 what=${1:-all}
 [ $# -gt 0 ] && shift
 case "$what" in
-    press | startup | size | all) ;;
-    *) echo "usage: $0 [press|startup|size|all] [press options... | other programs...]" >&2; exit 2 ;;
+    press | startup | keystroke | size | all) ;;
+    *) echo "usage: $0 [press|startup|keystroke|size|all] [press options... | other programs...]" >&2; exit 2 ;;
 esac
 
 wine=/usr/lib/wine/wine64
@@ -57,7 +59,7 @@ if [ "$what" = size ]; then
 fi
 
 configure_and_build win64 FormatProbe PressBench StartupBench BareWindow PlainForm \
-    BareCommonControls
+    BareCommonControls KeystrokeBench
 
 # Everything started below is stopped by PID on the way out; the wineserver of our own prefix
 # ends by itself a few seconds after its last program and is waited for.
@@ -105,6 +107,14 @@ fi
 
 if [ "$what" = press ] || [ "$what" = all ]; then
     run_wine "$win64/bench/wine/PressBench.exe" "$@"
+    echo
+fi
+if [ "$what" = keystroke ] || [ "$what" = all ]; then
+    if [ "$what" = keystroke ]; then
+        run_wine "$win64/bench/wine/KeystrokeBench.exe" "$@"
+    else
+        run_wine "$win64/bench/wine/KeystrokeBench.exe"
+    fi
     echo
 fi
 if [ "$what" = startup ] || [ "$what" = all ]; then

@@ -46,11 +46,8 @@ inline const std::u16string kSeparator(expected_table::kSeparator);
 struct TextCase {
     const char* name;
     std::u16string text;
-    // Wine's control also breaks lines at a lone LF and drops the CR of CR CR LF; Windows
-    // breaks at CR LF only, as the line lists do. Such rows skip the control's own view.
-    bool wineViewDiffers = false;
-    // A text box made of paragraphs (Qt's) breaks the line at a lone CR or LF and at U+2028
-    // too: the text it then holds, with CR LF breaks. Empty where it holds `text` itself.
+    // The text every box holds once the user puts `text` in, or the program gives it: every
+    // break (a lone CR or LF, U+2028) made CR LF. Empty where it holds `text` itself.
     std::u16string paragraphs = {};
 };
 
@@ -63,18 +60,18 @@ inline std::vector<TextCase> Texts() {
         {"no final line break", u"abc"},
         {"empty last line", u"a\r\n\r\n"},
         {"only a line break", u"\r\n"},
-        {"lone LF inside", u"a\nb", true, u"a\r\nb"},
-        {"ends with lone LF", u"a\n", true, u"a\r\n"},
-        {"lone CR", u"a\rb\r", false, u"a\r\nb\r\n"},
-        {"CR CR LF", u"a\r\r\nb", true, u"a\r\n\r\nb"},
-        {"LF then CR LF", u"a\n\r\n", true, u"a\r\n\r\n"},
-        {"CR LF then LF", u"a\r\n\n", true, u"a\r\n\r\n"},
+        {"lone LF inside", u"a\nb", u"a\r\nb"},
+        {"ends with lone LF", u"a\n", u"a\r\n"},
+        {"lone CR", u"a\rb\r", u"a\r\nb\r\n"},
+        {"CR CR LF", u"a\r\r\nb", u"a\r\n\r\nb"},
+        {"LF then CR LF", u"a\n\r\n", u"a\r\n\r\n"},
+        {"CR LF then LF", u"a\r\n\n", u"a\r\n\r\n"},
         // U+2028 LINE SEPARATOR: a paragraph box shows it as a break inside the paragraph, so
         // it must break the line there too; behind the separator line it hides a table.
-        {"U+2028 inside", u"a\u2028b", false, u"a\r\nb"},
-        {"U+2028 at the end", u"a\u2028", false, u"a\r\n"},
-        {"U+2028 then CR LF", u"a\u2028\r\nb", false, u"a\r\n\r\nb"},
-        {"separator, U+2028, more", u"notes\r\n" + kSeparator + u"\u2028x\r\n", false,
+        {"U+2028 inside", u"a\u2028b", u"a\r\nb"},
+        {"U+2028 at the end", u"a\u2028", u"a\r\n"},
+        {"U+2028 then CR LF", u"a\u2028\r\nb", u"a\r\n\r\nb"},
+        {"separator, U+2028, more", u"notes\r\n" + kSeparator + u"\u2028x\r\n",
          u"notes\r\n" + kSeparator + u"\r\nx\r\n"},
         {"separator first, no final break", kSeparator + u"\r\nx"},
         {"separator with soft hyphen", kSeparator + u"\u00AD\r\n"},

@@ -30,21 +30,28 @@ TEST(Conformance, FontHeights) {
     }
 }
 
-// Text the user put in that the box takes otherwise (a line separator, which the line list
-// could not see as a break) is replaced in the native text by the core, through ReplaceRange.
+// Text the user put in with breaks the box takes otherwise (a line separator, a paragraph
+// separator, a lone LF or CR) is replaced in the native text by the core, through ReplaceRange,
+// on every storage: what the user sees as a line is one. Reported as the change alone, or as the
+// whole text by a backend that cannot bound it.
 TEST(Conformance, TextChanged) {
     Driver& driver = TheDriver();
     Window window;
     ui::TMemo& memo = *window.Form().Memo1;
     auto& box = static_cast<ui::MemoImpl&>(memo.Impl());
-    const std::u16string typed = u"a\u2028b\u2029c";
-    box.SetText(u"<" + typed + u">");  // as if the user had put `typed` in after "<"
-    ui::TextChanged(memo, 1, typed);
-    const std::u16string expected = box.Storage() == ui::LineBreakStorage::CrLf
-                                        ? u"<a\u2028b\u2029c>"  // shown as no break: kept
-                                        : u"<a\r\nb\r\nc>";
-    EXPECT_EQ(driver.Text(memo), expected);
-    EXPECT_EQ(memo.Lines().Count(), box.Storage() == ui::LineBreakStorage::CrLf ? 1 : 3);
+    const std::u16string typed = u"a\u2028b\u2029c\nd\re";
+    const std::u16string native = u"<" + typed + u">";
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "reported whole" : "reported alone");
+        box.SetText(native);  // as if the user had put `typed` in after "<"
+        if (whole) {
+            ui::TextChanged(memo, 0, native);
+        } else {
+            ui::TextChanged(memo, 1, typed);
+        }
+        EXPECT_EQ(driver.Text(memo), u"<a\r\nb\r\nc\r\nd\r\ne>");
+        EXPECT_EQ(memo.Lines().Count(), 5);
+    }
 }
 
 }  // namespace

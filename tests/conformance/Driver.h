@@ -150,6 +150,16 @@ public:
     /// Shows `form` as the program's main window in `state`, as TApplication::Run does with the
     /// state the core decided for the start-up show request, and lets the platform settle.
     virtual void ShowIn(ui::TForm& form, ui::ShowState state) = 0;
+
+    // ---- text put in besides typing (TextRouteRows.cpp)
+
+    /// `text` put on the platform's clipboard, then pasted with its paste key (Ctrl+V) into the
+    /// control holding the focus.
+    virtual void Paste(std::u16string_view text) = 0;
+    /// `text` committed by an input method into the control holding the focus.
+    virtual void CommitInput(std::u16string_view text) = 0;
+    /// `text` dragged from another program and dropped onto `memo` at its caret.
+    virtual void Drop(ui::TMemo& memo, std::u16string_view text) = 0;
 };
 
 /// The driver of the backend linked into this executable.

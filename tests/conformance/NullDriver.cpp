@@ -141,6 +141,23 @@ public:
         return ui::null::Native(control).Font.Name;
     }
 
+    // No clipboard, input method or drag and drop here: each puts text in at the caret as the
+    // user's change, as typing does.
+    void Paste(std::u16string_view text) override { Type(text); }
+    void CommitInput(std::u16string_view text) override { Type(text); }
+    void Drop(ui::TMemo& /*memo*/, std::u16string_view text) override { Type(text); }
+
+    std::optional<std::string> CannotRun(std::string_view behaviour,
+                                         std::string_view /*row*/) override {
+        if (behaviour == "PutInText") {
+            return "the headless backend has no clipboard, input method or drag and drop: a way "
+                   "in would only restate the core's rule, which unit/InputTest.cpp checks "
+                   "(LineBreaks.UserTextIsTakenWithTheBoxsOwnBreaks, "
+                   "TextChanged.ReplacesOnlyTheSpanThatDiffers)";
+        }
+        return std::nullopt;
+    }
+
     std::optional<std::string> CheckedElsewhere(std::string_view behaviour,
                                                 std::string_view row) override {
         if (behaviour == "Keys" && row == "Space presses the button") {

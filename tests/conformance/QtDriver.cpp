@@ -3,8 +3,12 @@
 // through Qt's own focus request, and results are read from the widgets, the document and the
 // real message boxes.
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -36,6 +40,11 @@ constexpr int kLoopTimeout = 10000;
 
 std::u16string FromQ(const QString& text) {
     return text.toStdU16String();
+}
+
+QString ToQ(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 QPlainTextEdit& EditOf(const ui::TMemo& memo) {
@@ -188,6 +197,36 @@ public:
                    "told 0)";
         }
         return std::nullopt;
+    }
+
+    void Paste(std::u16string_view text) override {
+        QApplication::clipboard()->setText(ToQ(text));
+        QTest::keySequence(Window(), QKeySequence::Paste);
+        Settle();
+    }
+
+    void CommitInput(std::u16string_view text) override {
+        QInputMethodEvent commit;
+        commit.setCommitString(ToQ(text));
+        if (QWidget* focused = QApplication::focusWidget()) {
+            QApplication::sendEvent(focused, &commit);
+        }
+        Settle();
+    }
+
+    void Drop(ui::TMemo& memo, std::u16string_view text) override {
+        // What a drag from another program delivers: enter, move, drop, with its data.
+        QPlainTextEdit& edit = EditOf(memo);
+        QMimeData data;
+        data.setText(ToQ(text));
+        const QPoint at = edit.cursorRect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &drop);
+        Settle();
     }
 
     ui::TControl* Focused(ui::TForm& form) override {

@@ -124,6 +124,43 @@ EM_JS(int, uit_face, (const void* cookie, char16_t* buffer, int capacity), {
     for (let i = 0; i < n; ++i) HEAPU16[(buffer >> 1) + i] = family.charCodeAt(i);
     return n;
 });
+// The paste key, then what the browser does unless the page prevented it: a paste event that
+// carries the clipboard's text (the browser's reading of its clipboard is not the page's).
+EM_JS(void, uit_paste, (const char16_t* text, int length), {
+    const target = document.activeElement;
+    const key = new KeyboardEvent("keydown", {
+        key: "v", code: "KeyV", keyCode: 86, ctrlKey: true, bubbles: true, cancelable: true});
+    if (!target.dispatchEvent(key)) return;
+    const data = new DataTransfer();
+    data.setData("text/plain", UiWebView.text(text, length));
+    target.dispatchEvent(new ClipboardEvent("paste", {
+        clipboardData: data, bubbles: true, cancelable: true}));
+});
+// An input method's composition, committed: the browser edits the focused text in place between
+// compositionstart and compositionend; the view reads the edit from the page (its observer,
+// made to read now: the tables run without giving the browser's loop a turn).
+EM_JS(void, uit_commit, (const char16_t* text, int length), {
+    const s = UiWebView.text(text, length);
+    const target = document.activeElement;
+    const view = UiWebView.automation.objectOf(UiWebView.automation.cookieOf(target)).view;
+    target.dispatchEvent(new CompositionEvent("compositionstart", {bubbles: true, data: ""}));
+    document.execCommand("insertText", false, s);
+    target.dispatchEvent(new CompositionEvent("compositionend", {bubbles: true, data: s}));
+    view.observer.flush();
+});
+// Text dragged from elsewhere and dropped onto the text view at its caret.
+EM_JS(void, uit_drop, (const void* cookie, const char16_t* text, int length), {
+    const view = UiWebView.automation.objectOf(cookie).view;
+    const data = new DataTransfer();
+    data.setData("text/plain", UiWebView.text(text, length));
+    const at = view.coordsAtPos(view.state.selection.main.head);
+    const x = at.left + 1;
+    const y = (at.top + at.bottom) / 2;
+    for (const type of ["dragenter", "dragover", "drop"]) {
+        view.contentDOM.dispatchEvent(new DragEvent(type, {
+            dataTransfer: data, clientX: x, clientY: y, bubbles: true, cancelable: true}));
+    }
+});
 // clang-format on
 
 namespace conformance {
@@ -210,6 +247,16 @@ public:
         std::u16string face(256, u'\0');
         face.resize(static_cast<std::size_t>(uit_face(&control, face.data(), 256)));
         return face;
+    }
+
+    void Paste(std::u16string_view text) override {
+        uit_paste(text.data(), static_cast<int>(text.size()));
+    }
+    void CommitInput(std::u16string_view text) override {
+        uit_commit(text.data(), static_cast<int>(text.size()));
+    }
+    void Drop(ui::TMemo& memo, std::u16string_view text) override {
+        uit_drop(&memo, text.data(), static_cast<int>(text.size()));
     }
 
     std::optional<std::string> CannotRun(std::string_view behaviour,

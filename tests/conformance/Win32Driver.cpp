@@ -2,6 +2,8 @@
 // injected with SendInput and handled by the backend's own message handling, results read back
 // from the windows (focus, texts, styles, rectangles) and from the message boxes themselves.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <imm.h>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +279,39 @@ public:
         return FromW(face.data());
     }
 
+    void Paste(std::u16string_view text) override {
+        // The clipboard's text, as another program puts it there: NUL-terminated.
+        if (OpenClipboard(m_other) == FALSE) throw std::runtime_error("the clipboard is busy");
+        EmptyClipboard();
+        if (const HGLOBAL memory =
+                GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+            auto* units = static_cast<char16_t*>(GlobalLock(memory));
+            std::copy(text.begin(), text.end(), units);
+            units[text.size()] = u'\0';
+            GlobalUnlock(memory);
+            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+        }
+        CloseClipboard();
+        PressKey('V', {VK_CONTROL});
+    }
+    void CommitInput(std::u16string_view committed) override {
+        // The input method's composition, completed: its result goes to the focused window
+        // (WM_IME_COMPOSITION, GCS_RESULTSTR), which under Wine the edit control gets as
+        // characters (WM_IME_CHAR, then WM_CHAR) after the composition has ended.
+        const HWND focus = GetFocus();
+        const HIMC context = ImmGetContext(focus);
+        const std::u16string text(committed);
+        const bool composed =
+            ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<char16_t*>(text.c_str()),
+                                     static_cast<DWORD>(text.size() * sizeof(char16_t)), nullptr,
+                                     0) != FALSE &&
+            ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0) != FALSE;
+        ImmReleaseContext(focus, context);
+        if (!composed) throw std::runtime_error("the input method took no composition");
+        Pump();
+    }
+    void Drop(ui::TMemo& /*memo*/, std::u16string_view /*text*/) override {}
+
     std::optional<std::string> CannotRun(std::string_view behaviour,
                                          std::string_view row) override {
         if (behaviour == "FramedLater" && row == kFramedLaterRow) {
@@ -287,6 +322,15 @@ public:
             return "Windows always tells the screen's logical resolution (LOGPIXELSY); the "
                    "fallback is MainFormTest.WhatThePlatformCannotDoIsDecidedByTheCore (the null "
                    "backend told 0)";
+        }
+        if (behaviour == "PutInText" && row.starts_with("dropped")) {
+            return "the edit control takes no dropped text: it registers no OLE drop target "
+                   "(its window has none under Wine), and an OLE drag cannot be driven in "
+                   "process (DoDragDrop runs its own loop on the real mouse)";
+        }
+        if (behaviour == "PutInText" && row.ends_with("a NUL")) {
+            return "a text ends at its NUL on the clipboard (CF_UNICODETEXT) and in the edit "
+                   "control: the NUL and what follows it never arrive";
         }
         return std::nullopt;
     }

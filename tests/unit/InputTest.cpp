@@ -78,9 +78,10 @@ TEST(LineBreaks, EveryKindBecomesCrLfAndEachStorageWritesAndReadsItsOwn) {
     EXPECT_EQ(presented, u"a\r\nb\r\nc\r\nd");
 }
 
-// Text the user puts in: each break the box would show becomes the box's own, one unit for one
-// in a paragraph box; a CR LF box shows nothing else as a break and takes the text as it is.
-TEST(LineBreaks, UserTextIsTakenWithTheBreaksTheBoxShows) {
+// Text the user puts in: every break a platform shows becomes the box's own, one unit for one in
+// an LF or paragraph box, CR LF for each in a CR LF box (a lone one grows by a unit); a NUL is
+// no break and stays.
+TEST(LineBreaks, UserTextIsTakenWithTheBoxsOwnBreaks) {
     using ui::LineBreakStorage;
     const struct {
         const char* name;
@@ -92,10 +93,48 @@ TEST(LineBreaks, UserTextIsTakenWithTheBreaksTheBoxShows) {
          u"sep\u2029x\u2029y"},
         {"paragraphs: nothing to change", u"a\u2029b", LineBreakStorage::Paragraphs, u"a\u2029b"},
         {"LF: every kind an LF", u"a\u2028b\r\nc\rd\u2029", LineBreakStorage::Lf, u"a\nb\nc\nd\n"},
-        {"CR LF: as it is", u"a\u2028b\nc\rd", LineBreakStorage::CrLf, u"a\u2028b\nc\rd"},
+        {"CR LF: every kind a CR LF", u"a\u2028b\nc\rd\u2029e\r\n", LineBreakStorage::CrLf,
+         u"a\r\nb\r\nc\r\nd\r\ne\r\n"},
+        {"CR LF: CR then CR LF is two breaks", u"a\r\r\nb", LineBreakStorage::CrLf, u"a\r\n\r\nb"},
+        {"CR LF: a NUL is no break", std::u16string_view(u"a\0b\nc", 5), LineBreakStorage::CrLf,
+         std::u16string_view(u"a\0b\r\nc", 6)},
     };
     for (const auto& row : kRows) {
         EXPECT_EQ(ui::TextAsTaken(row.native, row.storage), row.taken) << row.name;
+    }
+}
+
+// The core's answer to a change of another length replaces only what lies between the common
+// start and end of what was reported and what the box takes: a report of the whole text (a
+// backend that cannot bound the change) leaves the rest, the caret and the user's step alone.
+TEST(TextChanged, ReplacesOnlyTheSpanThatDiffers) {
+    ui::null::Reset();
+    TForm1 form(*ui::Application);
+    ui::null::TextBox& box = ui::null::NativeTextBox(*form.Memo1);
+    const std::u16string dashes(35, u'-');
+    const struct {
+        const char* name;
+        std::u16string text;  ///< the whole text, reported from 0
+        ui::null::TextBox::Replacement answer;
+        std::u16string after;
+    } kRows[] = {
+        {"a lone LF", dashes + u"\nx", {35, 0, u"\r"}, dashes + u"\r\nx"},
+        {"U+2028", dashes + u"\u2028x", {35, 1, u"\r\n"}, dashes + u"\r\nx"},
+        {"two breaks: one span from the first to the last",
+         u"a\nb\rc",
+         {1, 3, u"\r\nb\r\n"},
+         u"a\r\nb\r\nc"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
+        box.SetText(row.text);
+        box.SetCaret(row.text.size());
+        box.Replacements.clear();
+        ui::TextChanged(*form.Memo1, 0, row.text);
+        EXPECT_EQ(box.NativeText(), row.after);
+        ASSERT_EQ(box.Replacements.size(), 1u);
+        EXPECT_EQ(box.Replacements[0], row.answer);
+        EXPECT_EQ(box.Caret(), row.after.size()) << "the caret stays at the end";
     }
 }
 

@@ -6,13 +6,11 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "KnownFailure.h"
 #include "LineListCases.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -20,12 +18,6 @@
 #include "ui/Text.h"
 
 namespace {
-
-/// True when this program runs under Wine rather than on Windows.
-bool RunningUnderWine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
 
 using testdata::ErrorOf;
 using testdata::kNeedles;
@@ -38,8 +30,8 @@ const std::vector<TextCase>& AllTexts() {
     return texts;
 }
 
-// The text a box holds once the row's text is given to it: every line break made CR LF, as a
-// box of paragraphs holds it too.
+// The text a box holds once the row's text is given to it or typed into it: every line break
+// made CR LF.
 std::u16string Given(const TextCase& row) {
     return row.paragraphs.empty() ? row.text : row.paragraphs;
 }
@@ -143,10 +135,10 @@ TEST_F(EditLines, TextSetAsAWholeReadsAsTheLineList) {
     }
 }
 
-// The control's own lines: as the list's for a text set through it (CR LF breaks only); for a
-// text typed with other breaks, as the list's where the control breaks at CR LF only.
+// The control's own lines: as the list's, for a text set through it and for one typed with
+// other breaks (which the user's change has made CR LF: no lone LF the control would show as a
+// break the list does not see).
 TEST_F(EditLines, ControlCountsAndReadsTheLinesAsTheLineList) {
-    const bool underWine = RunningUnderWine();
     for (const TextCase& row : AllTexts()) {
         SCOPED_TRACE(row.name);
         m_box->SetText(row.text);
@@ -156,13 +148,7 @@ TEST_F(EditLines, ControlCountsAndReadsTheLinesAsTheLineList) {
         }
         SCOPED_TRACE("typed");
         TypeOverAll(m_edit, row.text);
-        std::optional<fp::KnownFailure> known;
-        if (underWine && row.wineViewDiffers) {
-            known = fp::KnownFailure{
-                "the control's own lines",
-                "Wine's control breaks lines at a lone LF and drops the CR of CR CR LF"};
-        }
-        fp::ExpectKnownFailure(known, [&] { CompareControlView(m_edit, ui::TextLines(row.text)); });
+        CompareControlView(m_edit, ui::TextLines(Given(row)));
     }
 }
 
@@ -172,7 +158,7 @@ TEST_F(EditLines, TextTypedOverASelectionReadsAsTheLineList) {
         SCOPED_TRACE(row.name);
         m_box->SetText(u"typed over");
         TypeOverAll(m_edit, row.text);
-        CompareReads(*m_box, ui::TextLines(row.text));
+        CompareReads(*m_box, ui::TextLines(Given(row)));
     }
 }
 

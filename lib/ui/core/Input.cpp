@@ -1,6 +1,8 @@
 // Input.cpp: the key map, focus moves and the other entry points a backend reports events to.
 #include "ui/backend/Input.h"
 
+#include <algorithm>
+
 #include "Events.h"
 #include "MemoLines.h"
 #include "ui/backend/Backend.h"
@@ -166,7 +168,19 @@ void TextChanged(TMemo& memo, std::size_t begin, std::u16string_view native) noe
         const std::u16string taken = TextAsTaken(native, box.Storage());
         if (taken == native) return;
         if (taken.size() != native.size()) {
-            box.ReplaceRange(begin, native.size(), taken);
+            // Only what lies between the common start and end: a report of the whole text
+            // leaves the caret and the platform's undo alone as far as they can be.
+            const auto [inNative, inTaken] =
+                std::mismatch(native.begin(), native.end(), taken.begin(), taken.end());
+            const auto head = static_cast<std::size_t>(inNative - native.begin());
+            const std::size_t room = std::min(native.size(), taken.size()) - head;
+            std::size_t tail = 0;
+            while (tail < room &&
+                   native[native.size() - 1 - tail] == taken[taken.size() - 1 - tail]) {
+                ++tail;
+            }
+            box.ReplaceRange(begin + head, native.size() - head - tail,
+                             std::u16string_view(taken).substr(head, taken.size() - head - tail));
             return;
         }
         for (std::size_t i = 0; i < native.size();) {

@@ -82,10 +82,9 @@ void AppendPresented(std::u16string& out, std::u16string_view piece, LineBreakSt
 }
 
 std::u16string TextAsTaken(std::u16string_view native, LineBreakStorage storage) {
-    // The control shows only CR LF as a break: a lone CR or LF or U+2028 is a character there.
-    if (storage == LineBreakStorage::CrLf) return std::u16string(native);
-    // The box's own break (LF, U+2029) is one of those NormalizeLineBreaks knows.
-    const std::u16string normalized = NormalizeLineBreaks(native);
+    // Every break any platform shows (its own among them) becomes CR LF first.
+    std::u16string normalized = NormalizeLineBreaks(native);
+    if (storage == LineBreakStorage::CrLf) return normalized;
     const char16_t own = NativeBreak(storage);
     std::u16string taken;
     taken.reserve(normalized.size());

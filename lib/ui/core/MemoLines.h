@@ -78,12 +78,12 @@ private:
 /// SEPARATOR, U+2029 PARAGRAPH SEPARATOR) made CR LF, so what the user sees as a line is one.
 std::u16string NormalizeLineBreaks(std::u16string_view text);
 
-/// Text the user put into a box some way of the platform's own (pasted, dropped, from an input
-/// method or assistive technology), as the box holds it (its breaks as read, ReadText), made
-/// what the box takes: every break the box would show made the box's own, as in a text the
-/// program gives (NormalizeLineBreaks), so what the user sees as a line is one. A paragraph box
-/// shows U+2028 as a break inside its paragraph; a CR LF box shows none but CR LF, and takes
-/// the text as it is. Each break stays one unit in a paragraph box: the text keeps its length.
+/// Text the user put into a box some way of the platform's own (typed, pasted, dropped, from an
+/// input method, undo or assistive technology), as the box holds it (its breaks as read,
+/// ReadText), made what the box takes: every break a platform shows (CR LF, a lone CR or LF,
+/// U+2028, U+2029) made the box's own, as in a text the program gives (NormalizeLineBreaks), so
+/// what the user sees as a line is one for the program too. A CR LF box takes CR LF for each
+/// (one unit more for a lone one); a one-unit break stays one unit in an LF or paragraph box.
 std::u16string TextAsTaken(std::u16string_view native, LineBreakStorage storage);
 
 /// A normalised text with its CR LF breaks as `storage` writes them.

@@ -280,7 +280,23 @@ void TextBox::AppendText(std::u16string_view text) {
 
 void TextBox::ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) {
     if (begin > m_text.size()) throw std::out_of_range("ui::null: replaced range past the text");
+    length = std::min(length, m_text.size() - begin);
     m_text.replace(begin, length, text);
+    Replacements.push_back({begin, length, std::u16string(text)});
+    // As a native control does: the caret keeps its place in the text around the range, and
+    // the user's last step takes the answer to it back with it.
+    const std::size_t end = begin + length;
+    if (m_caret >= end) {
+        m_caret = m_caret - length + text.size();
+    } else if (m_caret > begin) {
+        m_caret = begin + text.size();
+    }
+    if (!m_undo.empty()) {
+        Step& last = m_undo.back();
+        if (begin >= last.Position && end <= last.Position + last.Length) {
+            last.Length = last.Length - length + text.size();
+        }
+    }
 }
 
 void TextBox::SetStyle(const MemoStyle& style) {

@@ -137,6 +137,14 @@ std::u16string EditBuffer::End(std::size_t count) const {
     });
 }
 
+std::u16string EditBuffer::Slice(std::size_t begin, std::size_t end) const {
+    return WithText([begin, end](std::u16string_view text) {
+        const std::size_t from = std::min(begin, text.size());
+        const std::size_t to = std::max(from, std::min(end, text.size()));
+        return std::u16string(text.substr(from, to - from));
+    });
+}
+
 void EditBuffer::Set(std::u16string_view text) {
     if (m_edit == nullptr) {
         m_kept = text;

@@ -34,6 +34,8 @@ public:
     /// The whole text as one piece.
     void Read(const TextReader& read) const;
     std::u16string End(std::size_t count) const;
+    /// The units from `begin` up to `end` (as far as the text goes).
+    std::u16string Slice(std::size_t begin, std::size_t end) const;
     void Set(std::u16string_view text);
     /// EM_REPLACESEL at the end, without an undo record; the caret ends behind the text.
     void Append(std::u16string_view text);

@@ -17,7 +17,9 @@
 // - raw events reported to the core (ui/backend/Input.h): every key pressed in a control, with
 //   Shift, Ctrl, Alt and the logo key and the character it types (the answer carried out here:
 //   handed on, a plain line break, or dropped with its character; no dialog manager), BN_CLICKED,
-//   WM_SIZE, a control's WM_SETFOCUS, the form's WM_ACTIVATE and WM_SETFOCUS on every way back,
+//   every change the user makes to a text box's text (EN_CHANGE, bounded from the selection and
+//   the lengths, Win32Window.cpp), WM_SIZE, a control's WM_SETFOCUS, the form's WM_ACTIVATE and
+//   WM_SETFOCUS on every way back,
 //   WM_CLOSE and the session's end (WM_ENDSESSION) as close requests; the window procedures call
 //   only those entry points and nothing that throws
 // - the screen's metrics, the start-up show request (STARTUPINFO), logical dpi, RCDATA

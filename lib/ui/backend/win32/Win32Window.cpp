@@ -62,8 +62,14 @@ LRESULT CALLBACK ChildProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     // Noted at once, whichever way the focus came: leaving the window does not always say so
     // first (minimising sends no deactivation).
     if (message == WM_SETFOCUS) FocusEntered(child->Control());
-    child->Filter(message);
-    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    child->Filter(message, wParam);
+    const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+    // The control may be gone now (a handler the message ran closed the form).
+    if (::IsWindow(hwnd) != FALSE &&
+        reinterpret_cast<ChildWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA)) == child) {
+        child->Filtered(message);
+    }
+    return result;
 }
 
 }  // namespace
@@ -415,10 +421,57 @@ DWORD Win32Memo::Style() const noexcept {
     return style;
 }
 
+// Own calls into the control: its change notifications are not the user's. Nests.
+class Win32Memo::Quiet {
+public:
+    explicit Quiet(Win32Memo& memo) noexcept : m_memo(memo), m_was(memo.m_quiet) {
+        memo.m_quiet = true;
+    }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+    ~Quiet() {
+        m_memo.m_quiet = m_was;
+        if (!m_was) m_memo.NoteLength();
+    }
+
+private:
+    Win32Memo& m_memo;
+    bool m_was;
+};
+
 void Win32Memo::Create() {
+    const Quiet quiet(*this);
+    m_depth = 0;  // nothing of a window made before is under way
+    m_pending = m_pendingWhole = false;
     CreateControl(PlatformFailure::TextBox, L"EDIT", WS_EX_CLIENTEDGE, Style(), u"");
     ::SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);  // 0: as long as memory allows
     m_text.Attach(Handle());                          // with the text kept so far
+}
+
+void Win32Memo::SetText(std::u16string_view text) {
+    const Quiet quiet(*this);
+    m_text.Set(text);
+}
+
+void Win32Memo::AppendText(std::u16string_view text) {
+    const Quiet quiet(*this);
+    m_text.Append(text);
+}
+
+void Win32Memo::ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) {
+    m_answered = true;
+    if (m_collecting && begin >= m_collectedAt && begin - m_collectedAt <= m_collected.size()) {
+        // An answer to the change being reported: put in with it, in one step, afterwards.
+        m_collected.replace(begin - m_collectedAt, length, text);
+        return;
+    }
+    const Quiet quiet(*this);
+    if (m_collecting) {
+        // Anywhere else: what was collected goes in first, as it is.
+        m_collecting = false;
+        m_text.Replace(m_collectedAt, m_collectedLength, m_collected);
+    }
+    m_text.Replace(begin, length, text);
 }
 
 void Win32Memo::Recreate() {
@@ -428,6 +481,7 @@ void Win32Memo::Recreate() {
                               (Style() & (WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL))) {
         return;
     }
+    const Quiet quiet(*this);
     const std::u16string text = win32::ReadText(Handle());
     const bool hadFocus = Focused();
     Discard();  // WM_DESTROY takes the control's buffer back while it is still attached
@@ -460,8 +514,210 @@ HBRUSH Win32Memo::PrepareColors(HDC dc) const noexcept {
     return m_background.Get();
 }
 
-void Win32Memo::Filter(UINT message) noexcept {
+// Every change the user makes (typing, paste, undo, an input method, a drop, assistive
+// technology) ends in EN_CHANGE, which says nothing of where. It is bounded from the selection
+// before (a..b), the caret after (c) and the lengths: what was put in lies in [min(a, c), c) when
+// the caret ends behind it, which every way of putting text in at the selection does; it cannot
+// be more than the length gained plus the selection. A change that does not fit (more put in
+// than that span holds, a selection left behind, an undo, which changes where it once did, a new
+// text set from outside) is reported as the whole text. The core decides on what is reported.
+// Cost per message: one EM_GETSEL before the outermost; per change: the length, the selection,
+// and a read of the units put in.
+
+void Win32Memo::NoteSelection() noexcept {
+    if (Handle() == nullptr) return;
+    const bool was = m_quiet;
+    m_quiet = true;
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    m_quiet = was;
+    m_state.Start = start;
+    m_state.End = end;
+}
+
+void Win32Memo::NoteLength() noexcept {
+    if (Handle() == nullptr) return;
+    const bool was = m_quiet;
+    m_quiet = true;
+    m_state.Length = m_text.Length();
+    m_quiet = was;
+}
+
+namespace {
+
+// The messages whose change cannot be bounded from the selection: undo (the menu's, Ctrl+Z,
+// Alt+Backspace) and a new text set from outside.
+bool Unbounded(UINT message, WPARAM wParam) noexcept {
+    switch (message) {
+        case WM_UNDO:
+        case EM_UNDO:
+        case WM_SETTEXT:
+            return true;
+        case WM_CHAR:
+            return wParam == 0x1A;  // Ctrl+Z
+        case WM_KEYDOWN:
+            return wParam == 'Z' && ::GetKeyState(VK_CONTROL) < 0;
+        case WM_SYSKEYDOWN:
+        case WM_SYSCHAR:
+            return wParam == VK_BACK;
+        default:
+            return false;
+    }
+}
+
+// The messages that put text in at the selection.
+bool PutsTextIn(UINT message) noexcept {
+    switch (message) {
+        case WM_CHAR:
+        case WM_KEYDOWN:
+        case WM_PASTE:
+        case WM_IME_CHAR:
+        case WM_IME_STARTCOMPOSITION:
+        case EM_REPLACESEL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void Win32Memo::Filter(UINT message, WPARAM wParam) noexcept {
     if (message == WM_DESTROY) m_text.ReleaseBuffer();
+    if (m_quiet) return;
+    if (Unbounded(message, wParam)) m_unbounded = true;
+    if (m_depth++ == 0) {
+        NoteSelection();
+        // What the selection holds, for the undo step of a change that replaces it: read only
+        // before a message that puts text in.
+        m_selected.clear();
+        m_selectedKnown = m_state.Start == m_state.End;
+        if (!m_selectedKnown && PutsTextIn(message)) {
+            const Quiet quiet(*this);
+            m_selected = m_text.Slice(m_state.Start, m_state.End);
+            m_selectedKnown = true;
+        }
+    }
+    if (message == WM_IME_STARTCOMPOSITION && !m_composing) {
+        // What an input method shows while composing is not put in yet (and an answer to it
+        // would upset the control's note of where its composition stands): what it leaves
+        // once it ends is the change, made where the selection was when it began.
+        NoteLength();
+        m_composing = true;
+        m_composedFrom = m_state;
+        m_composedSelected = m_selected;
+        m_composedSelectedKnown = m_selectedKnown;
+        m_composed = false;
+    }
+}
+
+void Win32Memo::Filtered(UINT message) noexcept {
+    if (m_quiet || m_depth == 0) return;
+    if (message == WM_IME_ENDCOMPOSITION && m_composing) {
+        m_composing = false;
+        if (m_composed) {
+            m_state = m_composedFrom;
+            m_selected = m_composedSelected;
+            m_selectedKnown = m_composedSelectedKnown;
+            Changed();
+        }
+    }
+    if (--m_depth > 0) return;
+    m_unbounded = false;
+    ReportPending();
+}
+
+void Win32Memo::Notify(WORD code) noexcept {
+    if (code != EN_CHANGE || m_quiet || Handle() == nullptr) return;
+    Changed();
+    if (m_depth == 0) ReportPending();  // no message of the control's under way
+}
+
+void Win32Memo::Changed() noexcept {
+    if (m_composing) {
+        m_composed = true;
+        return;
+    }
+    const State before = m_state;
+    NoteSelection();
+    NoteLength();
+    const State& now = m_state;
+    const std::size_t begin = std::min(before.Start, now.Start);
+    const std::size_t end = now.Start;
+    const auto put = static_cast<long long>(now.Length) - static_cast<long long>(before.Length) +
+                     static_cast<long long>(before.End - before.Start);
+    const bool bounded =
+        !m_unbounded && now.Start == now.End && put <= static_cast<long long>(end - begin);
+    if (bounded && begin == end && !m_pending) return;  // only taken out: nothing put in
+    // A further change of the same message (an input method's characters one by one) goes on
+    // where the last one ended, or the text is reported whole.
+    if (!bounded || (m_pending && (m_pendingWhole || begin != m_pendingEnd))) {
+        m_pendingWhole = true;
+    } else if (!m_pending) {
+        m_pendingBegin = begin;
+        m_pendingSelectedKnown = m_selectedKnown && begin == before.Start;
+        m_pendingSelected = m_selected;
+    }
+    m_pendingEnd = end;
+    m_pending = true;
+}
+
+void Win32Memo::ReportPending() noexcept {
+    if (!m_pending) return;
+    m_pending = false;
+    std::size_t begin = 0;
+    std::u16string text;
+    bool join = false;
+    {
+        const Quiet quiet(*this);
+        if (m_pendingWhole) {
+            text = m_text.Slice(0, m_text.Length());
+        } else {
+            // One unit either side: a CR LF the span would cut through is reported whole.
+            begin = m_pendingBegin;
+            const std::size_t from = begin > 0 ? begin - 1 : 0;
+            text = m_text.Slice(from, m_pendingEnd + 1);
+            std::size_t head = std::min(begin - from, text.size());
+            std::size_t size = std::min(text.size() - head, m_pendingEnd - begin);
+            join = m_pendingSelectedKnown;
+            if (head > 0 && size > 0 && text[head] == u'\n' && text[head - 1] == u'\r') {
+                --head;
+                ++size;
+                --begin;
+                join = false;
+            }
+            if (size > 0 && head + size < text.size() && text[head + size - 1] == u'\r' &&
+                text[head + size] == u'\n') {
+                ++size;
+                join = false;
+            }
+            text = text.substr(head, size);
+        }
+    }
+    m_pendingWhole = false;
+    // The core's answer comes back through ReplaceRange. The control keeps one undo step,
+    // which an answer put in without one would empty: where what the change replaced is known,
+    // the answer is collected, and the change made again as taken, in one step, so that an undo
+    // takes it back whole.
+    m_answered = false;
+    m_collecting = join;
+    m_collectedAt = begin;
+    m_collectedLength = text.size();
+    if (join) m_collected = text;
+    TextChanged(m_memo, begin, text);
+    if (m_collecting && m_answered && Handle() != nullptr) {
+        const Quiet quiet(*this);
+        m_text.Replace(begin, text.size(), m_pendingSelected);
+        ::SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(begin),
+                       static_cast<LPARAM>(begin + m_pendingSelected.size()));
+        ::SendMessageW(Handle(), EM_REPLACESEL, TRUE, TextParam(m_collected));
+    }
+    m_collecting = false;
+    m_collected.clear();
+    m_pendingSelected.clear();
+    NoteSelection();
 }
 
 }  // namespace ui::win32

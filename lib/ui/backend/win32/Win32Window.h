@@ -40,7 +40,9 @@ public:
     /// A WM_COMMAND notification sent by this child to the form.
     virtual void Notify(WORD code) noexcept = 0;
     /// A message for the child, before the control's own procedure.
-    virtual void Filter(UINT message) noexcept = 0;
+    virtual void Filter(UINT message, WPARAM wParam) noexcept = 0;
+    /// The control's own procedure has handled `message` (not called once the window is gone).
+    virtual void Filtered(UINT /*message*/) noexcept {}
     /// The system has destroyed the window.
     virtual void Released() noexcept = 0;
     virtual Win32Form& Form() const noexcept = 0;
@@ -115,7 +117,7 @@ public:
     HWND Handle() const noexcept override { return m_handle.get(); }
     Win32Form& Form() const noexcept override { return m_parent; }
     void Released() noexcept override { static_cast<void>(m_handle.release()); }
-    void Filter(UINT /*message*/) noexcept override {}
+    void Filter(UINT /*message*/, WPARAM /*wParam*/) noexcept override {}
 
     void SetBounds(const TRect& bounds) override;
     void SetFont(const TFont& font) override;
@@ -167,30 +169,71 @@ public:
     std::size_t TextLength() const override { return m_text.Length(); }
     void ReadText(const TextReader& read) const override { m_text.Read(read); }
     std::u16string TextEnd(std::size_t count) const override { return m_text.End(count); }
-    void SetText(std::u16string_view text) override { m_text.Set(text); }
-    void AppendText(std::u16string_view text) override { m_text.Append(text); }
-    void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) override {
-        m_text.Replace(begin, length, text);
-    }
+    void SetText(std::u16string_view text) override;
+    void AppendText(std::u16string_view text) override;
+    void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) override;
     void SetStyle(const MemoStyle& style) override;
     void SetFont(const TFont& font) override;
     void Realize() override;
-    void Notify(WORD /*code*/) noexcept override {}
-    void Filter(UINT message) noexcept override;
+    void Notify(WORD code) noexcept override;
+    void Filter(UINT message, WPARAM wParam) noexcept override;
+    void Filtered(UINT message) noexcept override;
     void Released() noexcept override;
     HBRUSH PrepareColors(HDC dc) const noexcept override;
 
 private:
+    // The selection and the text's length, as the control has them.
+    struct State {
+        std::size_t Start = 0;
+        std::size_t End = 0;
+        std::size_t Length = 0;
+    };
+    // Own calls into the control: nothing they change is the user's, nothing is noted.
+    class Quiet;
+
     DWORD Style() const noexcept;
     void Create();
     /// Edit controls take scroll and wrap styles only when created: make the window anew.
     void Recreate();
+    void NoteSelection() noexcept;
+    void NoteLength() noexcept;
+    // EN_CHANGE from the user: bounds what was put in, reported when the message that made it
+    // has been handled (the control has finished the change then).
+    void Changed() noexcept;
+    void ReportPending() noexcept;
 
     TMemo& m_memo;
     MemoStyle m_style;
     TColor m_textColor = clWindowText;  // resolved when painting
     ColorBrush m_background{clWindow};
     EditBuffer m_text;
+    State m_state;             // as before the change being made
+    int m_depth = 0;           // the control's messages being handled, one inside another
+    bool m_quiet = false;      // inside an own call
+    bool m_unbounded = false;  // a change being handled cannot be bounded (an undo)
+    bool m_composing = false;  // an input method is composing in the control
+    bool m_composed = false;   // ... and has changed the text
+    State m_composedFrom;      // as before the composition began
+    std::u16string m_composedSelected;
+    bool m_composedSelectedKnown = false;
+    // What the selection held before the message being handled, where it is known.
+    std::u16string m_selected;
+    bool m_selectedKnown = false;
+    // ... and before the pending change: an answer to it is made part of the change's one
+    // undo step (m_answered: the core answered).
+    std::u16string m_pendingSelected;
+    bool m_pendingSelectedKnown = false;
+    bool m_answered = false;
+    // While a change is reported: the core's answer, put into the change's text here.
+    bool m_collecting = false;
+    std::size_t m_collectedAt = 0;
+    std::size_t m_collectedLength = 0;  // of the text it stands for in the control
+    std::u16string m_collected;
+    // The span the user's changes put text in, in the text as it is now; whole: the text.
+    bool m_pending = false;
+    bool m_pendingWhole = false;
+    std::size_t m_pendingBegin = 0;
+    std::size_t m_pendingEnd = 0;
 };
 
 }  // namespace ui::win32

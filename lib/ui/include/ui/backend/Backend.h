@@ -79,7 +79,7 @@ using TextReader = std::function<bool(std::u16string_view piece)>;
 /// and converts on the way in and out (core/MemoLines.h), so all backends hold and report the
 /// same texts.
 enum class LineBreakStorage : std::uint8_t {
-    CrLf,        ///< the text holds CR LF; a lone CR or LF is a character of its line
+    CrLf,        ///< the text holds CR LF (a lone CR or LF the user puts in is made one)
     Lf,          ///< the text holds LF for every break
     Paragraphs,  ///< a list of paragraphs: read as U+2029 between them, written as LF
 };

@@ -70,9 +70,11 @@ void ButtonActivated(TButton& button) noexcept;
 
 /// The user changed `memo`'s text, whichever way (typing, paste, drop, an input method, undo,
 /// assistive technology): `native` is what now stands from unit `begin` on where the change put
-/// text, as the box holds it (its breaks as read). Where the box takes it otherwise
-/// (TextAsTaken), the core puts its answer in by MemoImpl::ReplaceRange: each run that differs
-/// alone when the lengths agree, so an undo step of the platform's still fits the text.
+/// text, as the box holds it (its breaks as read); a backend that cannot bound the change may
+/// report more, up to the whole text. Every break a platform shows is made the box's own
+/// (TextAsTaken); where that differs the core puts its answer in by MemoImpl::ReplaceRange:
+/// each run that differs alone when the lengths agree, else the one span between what agrees
+/// at the start and at the end, so an undo step of the platform's and the caret still fit.
 void TextChanged(TMemo& memo, std::size_t begin, std::u16string_view native) noexcept;
 
 /// The client area of `form` has a new size (the platform's, or the one asked for).

@@ -154,8 +154,17 @@ public:
     void SetCaret(std::size_t caret) noexcept { m_caret = std::min(caret, m_text.size()); }
     std::size_t UndoSteps() const noexcept { return m_undo.size(); }
 
+    /// A range the core replaced (ReplaceRange), in units of the text as it was.
+    struct Replacement {
+        std::size_t Begin;
+        std::size_t Length;
+        std::u16string Text;
+        bool operator==(const Replacement&) const = default;
+    };
+
     mutable int Reads = 0;
     int Sets = 0;
+    std::vector<Replacement> Replacements;
     int Appends = 0;
     /// The control loses what it is given to append (a failing native control).
     bool LoseAppends = false;

@@ -14,6 +14,7 @@
 #include "../common/LineListCases.h"
 #include "Driver.h"
 #include "MemoLines.h"
+#include "ui/Compare.h"
 #include "ui/FormReader.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
@@ -295,13 +296,13 @@ TEST(Conformance, Compare) {
             lines.SetText(row.text);
             EXPECT_EQ(lines.IndexOf(row.wanted), row.expect);
         });
-    }    // A NUL is ignorable in every platform's collation, as a soft hyphen is, so a line of dashes
+    }  // A NUL is ignorable in every platform's collation, as a soft hyphen is, so a line of dashes
     // holding one is the separator everywhere. Compared alone: an edit control's text ends at
     // its first NUL, so not every box can hold the line.
     Row("Compare", "a NUL is ignored", [&] {
         const std::u16string dashes(35, u'-');
-        EXPECT_TRUE(ui::LocaleEqualsIgnoreCase(dashes.substr(0, 17) + u'\0' + dashes.substr(17),
-                                               dashes));
+        EXPECT_TRUE(
+            ui::LocaleEqualsIgnoreCase(dashes.substr(0, 17) + u'\0' + dashes.substr(17), dashes));
         EXPECT_FALSE(ui::LocaleEqualsIgnoreCase(dashes.substr(1) + u'\0', dashes));
     });
 }
@@ -438,7 +439,8 @@ TEST(Conformance, Style) {
 
 // ---------------------------------------------------------------------------------------------
 // ErrorBox: an exception escaping a handler is shown in a box captioned with the program's
-// title, modal to the window; "." is added by the rule; the window goes on.
+// title, modal to the window; "." is added by the rule; once the box is closed the window is
+// active again, the focus on the control that had it, and goes on.
 
 struct MessageRow {
     const char* name;
@@ -470,6 +472,9 @@ TEST(Conformance, ErrorBox) {
             EXPECT_EQ(Utf8(boxes[0].Title), Utf8(title));
             EXPECT_EQ(Utf8(boxes[0].Message), Utf8(row.shown));
             EXPECT_TRUE(boxes[0].OwnedByWindow);
+            driver.Settle();
+            EXPECT_TRUE(driver.Active(window.Form()));
+            EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
             // The window goes on: a press afterwards runs.
             window.Button().OnClick = [&window](ui::TObject*) {
                 window.Memo().Lines().Add(u"again");
@@ -478,6 +483,19 @@ TEST(Conformance, ErrorBox) {
             EXPECT_TRUE(driver.Text(window.Memo()).ends_with(u"again\r\n"));
         });
     }
+    Row("ErrorBox", "the focus comes back to the control that had it when the box appeared", [&] {
+        Window window;
+        driver.TakeBoxes();
+        window.Button().OnClick = [&window](ui::TObject*) {
+            window.Form().FocusControl(window.Memo());
+            throw std::runtime_error("after moving the focus");
+        };
+        driver.Click(window.Button());
+        ASSERT_EQ(driver.TakeBoxes().size(), 1u);
+        driver.Settle();
+        EXPECT_TRUE(driver.Active(window.Form()));
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Memo());
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -515,8 +533,8 @@ TEST(Conformance, Errors) {
         const std::vector<Box> boxes = StartWith<TMissingForm>();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(Utf8(boxes[0].Title), Utf8(title));
-        EXPECT_EQ(Utf8(boxes[0].Message), "resource \"TMISSINGFORM\" not found in " +
-                                              Utf8(ui::CurrentBackend().ExecutableName()) + ".");
+        EXPECT_EQ(Utf8(boxes[0].Message),
+                  "resource \"TMISSINGFORM\" not found in " + Utf8(ui::ExecutableFileName()) + ".");
         EXPECT_FALSE(boxes[0].OwnedByWindow);
     });
     Row("Errors", "a malformed description names its line and column", [&] {

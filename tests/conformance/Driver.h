@@ -128,6 +128,9 @@ public:
         static_cast<void>(row);
         return std::nullopt;
     }
+    /// True when the native window of `form` is the active one (the platform's, taking the
+    /// keyboard) and no message box is in front of it.
+    virtual bool Active(const ui::TForm& form) = 0;
 };
 
 /// The driver of the backend linked into this executable.

@@ -140,6 +140,7 @@ public:
     std::u16string FaceOf(const ui::TControl& control) override {
         return ui::null::Native(control).Font.Name;
     }
+    bool Active(const ui::TForm& form) override { return ui::null::Native(form).Active; }
 
     std::optional<std::string> CheckedElsewhere(std::string_view behaviour,
                                                 std::string_view row) override {

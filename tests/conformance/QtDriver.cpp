@@ -245,6 +245,11 @@ public:
         return FromQ(QFontInfo(ui::qt::WidgetOf(control).font()).family());
     }
 
+    bool Active(const ui::TForm& form) override {
+        return QApplication::activeModalWidget() == nullptr &&
+               QApplication::activeWindow() == &ui::qt::WindowOf(form);
+    }
+
 private:
     // The shown window, where keys and typing go to the widget holding the focus.
     QWindow* Window() const {

@@ -250,6 +250,9 @@ public:
         ReleaseDC(nullptr, screen);
         return FromW(face.data());
     }
+    bool Active(const ui::TForm& form) override {
+        return GetActiveWindow() == ui::win32::WindowOf(form);
+    }
 
     std::optional<std::string> CannotRun(std::string_view behaviour,
                                          std::string_view row) override {

@@ -421,7 +421,8 @@ TEST(Conformance, Style) {
 
 // ---------------------------------------------------------------------------------------------
 // ErrorBox: an exception escaping a handler is shown in a box captioned with the program's
-// title, modal to the window; "." is added by the rule; the window goes on.
+// title, modal to the window; "." is added by the rule; once the box is closed the window is
+// active again, the focus on the control that had it, and goes on.
 
 struct MessageRow {
     const char* name;
@@ -453,6 +454,9 @@ TEST(Conformance, ErrorBox) {
             EXPECT_EQ(Utf8(boxes[0].Title), Utf8(title));
             EXPECT_EQ(Utf8(boxes[0].Message), Utf8(row.shown));
             EXPECT_TRUE(boxes[0].OwnedByWindow);
+            driver.Settle();
+            EXPECT_TRUE(driver.Active(window.Form()));
+            EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
             // The window goes on: a press afterwards runs.
             window.Button().OnClick = [&window](ui::TObject*) {
                 window.Memo().Lines().Add(u"again");
@@ -461,6 +465,19 @@ TEST(Conformance, ErrorBox) {
             EXPECT_TRUE(driver.Text(window.Memo()).ends_with(u"again\r\n"));
         });
     }
+    Row("ErrorBox", "the focus comes back to the control that had it when the box appeared", [&] {
+        Window window;
+        driver.TakeBoxes();
+        window.Button().OnClick = [&window](ui::TObject*) {
+            window.Form().FocusControl(window.Memo());
+            throw std::runtime_error("after moving the focus");
+        };
+        driver.Click(window.Button());
+        ASSERT_EQ(driver.TakeBoxes().size(), 1u);
+        driver.Settle();
+        EXPECT_TRUE(driver.Active(window.Form()));
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Memo());
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -498,8 +515,8 @@ TEST(Conformance, Errors) {
         const std::vector<Box> boxes = StartWith<TMissingForm>();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(Utf8(boxes[0].Title), Utf8(title));
-        EXPECT_EQ(Utf8(boxes[0].Message), "resource \"TMISSINGFORM\" not found in " +
-                                              Utf8(ui::CurrentBackend().ExecutableName()) + ".");
+        EXPECT_EQ(Utf8(boxes[0].Message),
+                  "resource \"TMISSINGFORM\" not found in " + Utf8(ui::ExecutableFileName()) + ".");
         EXPECT_FALSE(boxes[0].OwnedByWindow);
     });
     Row("Errors", "a malformed description names its line and column", [&] {

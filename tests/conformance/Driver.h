@@ -160,6 +160,12 @@ public:
     virtual void CommitInput(std::u16string_view text) = 0;
     /// `text` dragged from another program and dropped onto `memo` at its caret.
     virtual void Drop(ui::TMemo& memo, std::u16string_view text) = 0;
+
+    // ---- the window after a message box (Conformance.cpp ErrorBox)
+
+    /// True when the native window of `form` is the active one (the platform's, taking the
+    /// keyboard) and no message box is in front of it.
+    virtual bool Active(const ui::TForm& form) = 0;
 };
 
 /// The driver of the backend linked into this executable.

@@ -140,6 +140,7 @@ public:
     std::u16string FaceOf(const ui::TControl& control) override {
         return ui::null::Native(control).Font.Name;
     }
+    bool Active(const ui::TForm& form) override { return ui::null::Native(form).Active; }
 
     // No clipboard, input method or drag and drop here: each puts text in at the caret as the
     // user's change, as typing does.

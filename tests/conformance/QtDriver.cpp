@@ -345,6 +345,11 @@ public:
         Settle();
     }
 
+    bool Active(const ui::TForm& form) override {
+        return QApplication::activeModalWidget() == nullptr &&
+               QApplication::activeWindow() == &ui::qt::WindowOf(form);
+    }
+
 private:
     // The shown window, where keys and typing go to the widget holding the focus.
     QWindow* Window() const {

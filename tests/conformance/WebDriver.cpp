@@ -116,6 +116,12 @@ EM_JS(void, uit_close_boxes, (), {
         box.querySelector("button").click();
     }
 });
+// The window holds the page's focus, and no message box is open in front of it.
+EM_JS(int, uit_active, (const void* cookie), {
+    const element = UiWebView.automation.objectOf(cookie).element;
+    return document.querySelector("dialog.ui-box[open]") === null &&
+           element.contains(document.activeElement) ? 1 : 0;
+});
 // The first family of the element's computed font, unquoted.
 EM_JS(int, uit_face, (const void* cookie, char16_t* buffer, int capacity), {
     const element = UiWebView.automation.objectOf(cookie).element;
@@ -248,6 +254,7 @@ public:
         face.resize(static_cast<std::size_t>(uit_face(&control, face.data(), 256)));
         return face;
     }
+    bool Active(const ui::TForm& form) override { return uit_active(&form) != 0; }
 
     void Paste(std::u16string_view text) override {
         uit_paste(text.data(), static_cast<int>(text.size()));

@@ -278,6 +278,9 @@ public:
         ReleaseDC(nullptr, screen);
         return FromW(face.data());
     }
+    bool Active(const ui::TForm& form) override {
+        return GetActiveWindow() == ui::win32::WindowOf(form);
+    }
 
     void Paste(std::u16string_view text) override {
         // The clipboard's text, as another program puts it there: NUL-terminated.

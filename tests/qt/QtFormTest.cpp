@@ -274,8 +274,8 @@ private slots:
             QCOMPARE(box.Text, QStringLiteral("Probe failure."));
             QCOMPARE(box.Icon, QMessageBox::Critical);
             QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-            QCOMPARE(box.Modality, Qt::ApplicationModal);
-            QCOMPARE(box.Owner.data(), &window);  // the window shown as the main one
+            QCOMPARE(box.Modality, Qt::WindowModal);  // modal to its owner, as the core says
+            QCOMPARE(box.Owner.data(), &window);      // the window shown as the main one
         }
         // Centred with its frame (offscreen's is known before the window is shown).
         const QRect screen = QGuiApplication::primaryScreen()->geometry();

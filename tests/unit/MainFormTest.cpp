@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -297,6 +298,95 @@ TEST_F(MainFormTest, WhatThePlatformCannotDoIsDecidedByTheCore) {
         ui::null::SetMessageBoxFails(true);
         ui::Application->HandleException(std::make_exception_ptr(std::runtime_error("lost")));
         EXPECT_EQ(ui::null::Beeps(), 1);
+    }
+}
+
+// The core takes the file name from the path the platform gives, whichever separators it uses;
+// a path that names no file is the core's error, as a platform's failure to tell one is.
+TEST(ExecutableFileName, IsThePathsLastPart) {
+    struct Row {
+        const char* what;
+        std::u16string_view path;
+        std::u16string_view name;  // empty: cannot be told
+    };
+    const Row rows[] = {
+        {"Linux path", u"/usr/lib/formatprobe/FormatProbe", u"FormatProbe"},
+        {"Windows path", u"C:\\Program Files\\Tools\\FormatProbe.exe", u"FormatProbe.exe"},
+        {"both separators", u"Z:\\home/user\\bin/Tool.exe", u"Tool.exe"},
+        {"no folder", u"FormatProbe.exe", u"FormatProbe.exe"},
+        {"a page's path", u"/app/FormatProbe.html", u"FormatProbe.html"},
+        {"root only", u"/Tool", u"Tool"},
+        {"trailing slash", u"/usr/bin/", u""},
+        {"trailing backslash", u"C:\\Tools\\", u""},
+        {"a separator alone", u"\\", u""},
+        {"empty", u"", u""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ui::FileNameOf(row.path), row.name);
+        ui::null::SetExecutableName(row.path);
+        if (!row.name.empty()) {
+            EXPECT_EQ(ui::ExecutableFileName(), row.name);
+            continue;
+        }
+        try {
+            static_cast<void>(ui::ExecutableFileName());
+            ADD_FAILURE() << "a path without a file name was taken";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "cannot read the executable's file name: no file name in \"" +
+                          ui::Utf16ToUtf8(row.path, ui::OnMalformed::Replace) + "\"");
+        }
+    }
+    ui::null::Reset();
+}
+
+// The error box is modal to the main window while it is shown, else to the whole program; once
+// it has closed (the last one, where boxes stacked up) the window is active again, the focus on
+// the control that had it. A box the platform leaves open is reported closed later.
+TEST_F(MainFormTest, TheErrorBoxGivesItsOwnerBackWhenItCloses) {
+    ui::TApplication app;
+    TForm1 form(app);
+    ui::Application->HandleException(std::make_exception_ptr(std::runtime_error("early")));
+    EXPECT_EQ(ui::null::LastErrorOwner(), nullptr);
+    EXPECT_EQ(ui::null::LastErrorModality(), ui::BoxModality::Program);
+
+    form.ShowAsMain(true, ui::ShowState::Normal);
+    form.FocusControl(*form.Memo1);
+    const auto fail = [&app] {
+        app.HandleException(std::make_exception_ptr(std::runtime_error("failed")));
+    };
+    {
+        SCOPED_TRACE("a box that returns once closed");
+        fail();
+        EXPECT_EQ(ui::null::LastErrorOwner(), &form.Impl());
+        EXPECT_EQ(ui::null::LastErrorModality(), ui::BoxModality::Owner);
+        EXPECT_TRUE(ui::null::Native(form).Active);
+        EXPECT_EQ(ui::null::FocusedControl(form), form.Memo1);
+    }
+    {
+        SCOPED_TRACE("boxes left open, one over the other");
+        ui::null::SetBoxEnd(ui::BoxEnd::Open);
+        fail();
+        fail();
+        EXPECT_FALSE(ui::null::Native(form).Active);
+        EXPECT_EQ(ui::null::FocusedControl(form), nullptr);
+        ui::null::CloseBox();
+        EXPECT_FALSE(ui::null::Native(form).Active) << "the other box still holds it";
+        ui::null::CloseBox();
+        EXPECT_TRUE(ui::null::Native(form).Active);
+        EXPECT_EQ(ui::null::FocusedControl(form), form.Memo1);
+        ui::null::CloseBox();  // a report of no open box changes nothing
+        EXPECT_EQ(ui::null::FocusedControl(form), form.Memo1);
+    }
+    {
+        SCOPED_TRACE("the owner gone before its box closed");
+        auto gone = std::make_unique<TForm1>(app);
+        gone->ShowAsMain(true, ui::ShowState::Normal);
+        fail();
+        gone.reset();
+        ui::null::CloseBox();
+        EXPECT_EQ(ui::null::ShownErrors().size(), 5u) << "and nothing failed";
     }
 }
 

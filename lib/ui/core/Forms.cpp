@@ -8,12 +8,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Events.h"
 #include "FontChoice.h"
 #include "ui/Compare.h"
 #include "ui/Layout.h"
 #include "ui/Resources.h"
 #include "ui/Text.h"
 #include "ui/backend/Backend.h"
+#include "ui/backend/Errors.h"
+#include "ui/backend/Input.h"
 
 namespace ui {
 
@@ -23,6 +26,14 @@ TApplication g_application;
 
 constexpr std::u16string_view kUnknownError = u"An unknown error occurred";
 constexpr std::u16string_view kFallbackTitle = u"Error";
+constexpr std::u16string_view kWindowIcon = u"MAINICON";
+
+// The owners of the message boxes open now, the latest last (nullptr: a box without one, or an
+// owner gone meanwhile). Boxes are modal: the latest one closes first.
+std::vector<TForm*>& OpenBoxOwners() {
+    static std::vector<TForm*> owners;
+    return owners;
+}
 
 // A platform that cannot tell its resolution has the reference one.
 constexpr int kReferenceDpi = 96;
@@ -56,13 +67,32 @@ std::optional<std::string> Backend::FindResource(std::u16string_view name) {
     return std::string(*found);
 }
 
+std::u16string_view WindowIconResource() noexcept {
+    return kWindowIcon;
+}
+
+std::u16string_view FileNameOf(std::u16string_view path) noexcept {
+    const std::size_t folderEnd = path.find_last_of(u"/\\");
+    return folderEnd == std::u16string_view::npos ? path : path.substr(folderEnd + 1);
+}
+
+std::u16string ExecutableFileName() {
+    const std::u16string path = CurrentBackend().ExecutablePath();
+    const std::u16string_view name = FileNameOf(path);
+    if (name.empty()) {
+        throw PlatformError(PlatformFailure::ExecutableName,
+                            "no file name in \"" + Utf16ToUtf8(path, OnMalformed::Replace) + "\"");
+    }
+    return std::u16string(name);
+}
+
 std::string LoadResource(std::u16string_view name) {
     if (std::optional<std::string> found = CurrentBackend().FindResource(name)) {
         return std::move(*found);
     }
     std::string executable;
     try {
-        executable = Utf16ToUtf8(CurrentBackend().ExecutableName(), OnMalformed::Replace);
+        executable = Utf16ToUtf8(ExecutableFileName(), OnMalformed::Replace);
     } catch (...) {
         executable = "the executable";  // the missing resource matters more
     }
@@ -85,6 +115,8 @@ TForm::TForm(TApplication& application) : m_application(application) {
 
 TForm::~TForm() {
     if (m_application.m_shownMain == this) m_application.m_shownMain = nullptr;
+    std::replace(OpenBoxOwners().begin(), OpenBoxOwners().end(), static_cast<TForm*>(this),
+                 static_cast<TForm*>(nullptr));
 }
 
 void TForm::SetName(std::u16string_view name) {
@@ -363,13 +395,38 @@ void TApplication::Closing(const TForm& form) {
 
 void TApplication::ShowErrorBox(std::u16string_view title, std::u16string_view message) noexcept {
     try {
-        FormImpl* owner = m_shownMain != nullptr && m_shownMain->Impl().Visible()
-                              ? &m_shownMain->Impl()
-                              : nullptr;
-        CurrentBackend().ShowMessageBox(owner, title, message);
+        // Modal to the main window while the user can see it; else to the whole program.
+        TForm* owner =
+            m_shownMain != nullptr && m_shownMain->Impl().Visible() ? m_shownMain : nullptr;
+        std::vector<TForm*>& open = OpenBoxOwners();
+        open.push_back(owner);
+        BoxEnd end = BoxEnd::Open;
+        try {
+            end = CurrentBackend().ShowMessageBox(
+                owner != nullptr ? &owner->Impl() : nullptr,
+                owner != nullptr ? BoxModality::Owner : BoxModality::Program, title, message);
+        } catch (...) {
+            open.pop_back();
+            throw;
+        }
+        if (end == BoxEnd::Closed) MessageBoxClosed();
     } catch (...) {
         CurrentBackend().Beep();  // not even the box could be shown
     }
+}
+
+void MessageBoxClosed() noexcept {
+    std::vector<TForm*>& open = OpenBoxOwners();
+    if (open.empty()) return;  // a report of no box the core showed
+    TForm* const owner = open.back();
+    open.pop_back();
+    // Another box still holds the program; the owner comes back once the last one has gone.
+    if (owner == nullptr || !open.empty()) return;
+    DeliverEvent(owner->Application(), [owner] {
+        if (!owner->Impl().Visible()) return;
+        owner->Impl().Activate();
+        owner->RestoreFocus();
+    });
 }
 
 void TApplication::HandleException(const std::exception& error) noexcept {
@@ -399,7 +456,7 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
 }
 
 std::u16string TApplication::Title() const {
-    return TitleFromFileName(CurrentBackend().ExecutableName());
+    return TitleFromFileName(ExecutableFileName());
 }
 
 std::u16string TitleFromFileName(std::u16string_view fileName) {

@@ -10,8 +10,9 @@
 //   "0" (a settable rule), outer size (client + a settable frame), move, show in a state
 // - raw events reported to the core (ui/backend/Input.h): keys, activations, resizes, focus, a
 //   frame known after showing, here through the driver functions of NullBackend.h
-// - screen, show request, logical dpi, resources (the core's registry), the executable name,
-//   the message box (recorded) and the error sound (counted)
+// - screen, show request, logical dpi, resources (the core's registry), the executable's path,
+//   the message box (recorded; closed at once, or left open until the driver closes it and
+//   reports it) and the error sound (counted); the active window (a flag)
 #include "ui/NullBackend.h"
 
 #include <algorithm>
@@ -41,9 +42,11 @@ struct Settings {
     LoopEnd Loop = LoopEnd::Closed;
     bool NoNativeWindow = false;
     bool MessageBoxFails = false;
+    BoxEnd Box = BoxEnd::Closed;
     bool CommandPlaysCtrl = false;
     std::vector<ShownError> Errors;
     const FormImpl* LastOwner = nullptr;
+    BoxModality LastModality = BoxModality::Program;
     int Beeps = 0;
     RunRecord Run;
     std::function<void(TForm&)> RunHook;
@@ -147,9 +150,11 @@ public:
     void Move(TPoint position) override { Window.Position = position; }
     void Show(ShowState state) override {
         Window.Shown = state;
+        Window.Active = state != ShowState::MinimizedNoActivate;
         ++Window.Shows;
     }
     bool Visible() const noexcept override { return Window.Shown.has_value(); }
+    void Activate() override { Window.Active = true; }
 
     // The window takes a size, then tells the form, as a window reports its new size.
     void Take(int width, int height) {
@@ -158,7 +163,10 @@ public:
         Window.ClientHeight = height;
         if (changed) ui::ClientResized(m_form, width, height);
     }
-    void Hide() { Window.Shown.reset(); }
+    void Hide() {
+        Window.Shown.reset();
+        Window.Active = false;
+    }
 
     NativeForm Window;
 
@@ -200,7 +208,7 @@ public:
     std::optional<ScreenArea> PrimaryScreen() override { return State().Screen; }
     ShowRequest StartupShowRequest() override { return State().Request; }
 
-    std::u16string ExecutableName() override { return State().Executable; }
+    std::u16string ExecutablePath() override { return State().Executable; }
     bool CommandKeyPlaysCtrl() const noexcept override { return State().CommandPlaysCtrl; }
 
     LoopEnd RunLoop(TForm& mainForm) override {
@@ -220,11 +228,16 @@ public:
     }
     void EndLoop() override { ++State().Run.EndLoops; }
 
-    void ShowMessageBox(FormImpl* owner, std::u16string_view title,
-                        std::u16string_view message) override {
+    BoxEnd ShowMessageBox(FormImpl* owner, BoxModality modality, std::u16string_view title,
+                          std::u16string_view message) override {
         if (State().MessageBoxFails) throw std::runtime_error("no message box");
         State().Errors.push_back({std::u16string(title), std::u16string(message)});
         State().LastOwner = owner;
+        State().LastModality = modality;
+        // The box takes the activation from its owner, and the focus with it.
+        if (auto* window = dynamic_cast<NullForm*>(owner)) window->Window.Active = false;
+        g_focused = nullptr;
+        return State().Box;
     }
 
     void Beep() noexcept override { ++State().Beeps; }
@@ -348,8 +361,8 @@ void SetFonts(FontMatcher* fonts) {
     State().Fonts = fonts;
 }
 
-void SetExecutableName(std::u16string_view name) {
-    State().Executable = name;
+void SetExecutableName(std::u16string_view path) {
+    State().Executable = path;
 }
 
 void SetScreen(std::optional<ScreenArea> screen) {
@@ -382,6 +395,18 @@ const std::vector<ShownError>& ShownErrors() {
 
 const FormImpl* LastErrorOwner() {
     return State().LastOwner;
+}
+
+BoxModality LastErrorModality() {
+    return State().LastModality;
+}
+
+void SetBoxEnd(BoxEnd end) {
+    State().Box = end;
+}
+
+void CloseBox() {
+    MessageBoxClosed();
 }
 
 int Beeps() {
@@ -484,6 +509,7 @@ void Close(TForm& form) {
 
 void Activate(TForm& form) {
     g_focused = nullptr;  // the focus was elsewhere
+    WindowOf(form).Window.Active = true;
     FormActivated(form);
 }
 

@@ -19,9 +19,10 @@
 //   measures the advances of the pitch probe (QtFonts.cpp)
 // - screen: the primary screen's geometry and the desktop's corner; logical dpi as Qt reports
 //   it (96-based: Qt scales by the device pixel ratio itself); no start-up show request
-// - resources from the core's registry, the window icon from MAINICON (every size), the
-//   executable's name from /proc/self/exe, the error box (QMessageBox::Critical, OK, modal to
-//   its owner or to the program), the error sound; no command line is read
+// - resources from the core's registry, the window icon from the resource the core names
+//   (every size), the executable's path from /proc/self/exe, the error box
+//   (QMessageBox::Critical, OK, window-modal to its owner or application-modal, as the core
+//   says), the error sound; no command line is read
 // - accessibility: the form a window read out by its caption, standard widgets named as the
 //   core says (AT-SPI via Qt) (QtAccessible.cpp)
 // - the event loop, left when the core ends it (EndLoop); SIGTERM, SIGINT and SIGHUP reported
@@ -68,9 +69,9 @@
 namespace ui::qt {
 namespace {
 
-// Every image of the MAINICON resource (an ICO file), so each place gets its own size.
+// Every image of the window icon's resource (an ICO file), so each place gets its own size.
 QIcon ProgramIcon() {
-    const std::optional<std::string_view> bytes = ui::FindResource(u"MAINICON");
+    const std::optional<std::string_view> bytes = ui::FindResource(WindowIconResource());
     QIcon icon;
     if (!bytes) return icon;
     QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
@@ -85,15 +86,15 @@ QIcon ProgramIcon() {
     return icon;
 }
 
-// The executable's file name, read from the system rather than from the command line.
-std::string ExecutableFileName() {
+// The executable's path, read from the system rather than from the command line; Qt's own
+// where the system's cannot be read.
+std::u16string ExecutableFilePath() {
     std::error_code error;
     const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && path.has_filename()) return path.filename().string();
+    if (!error) return Utf8ToUtf16(path.string(), OnMalformed::Replace);
     if (QCoreApplication::instance() != nullptr) {
         const QString fromQt = QCoreApplication::applicationFilePath();
-        if (!fromQt.isEmpty())
-            return std::filesystem::path(fromQt.toStdString()).filename().string();
+        if (!fromQt.isEmpty()) return fromQt.toStdU16String();
     }
     throw PlatformError(PlatformFailure::ExecutableName, error.message());
 }
@@ -157,9 +158,7 @@ public:
     // No show request reaches a program started here: the window opens as the core decides.
     ShowRequest StartupShowRequest() override { return ShowRequest::None; }
 
-    std::u16string ExecutableName() override {
-        return Utf8ToUtf16(ExecutableFileName(), OnMalformed::Replace);
-    }
+    std::u16string ExecutablePath() override { return ExecutableFilePath(); }
     bool CommandKeyPlaysCtrl() const noexcept override { return kCommandPlaysCtrl; }
 
     LoopEnd RunLoop(TForm& mainForm) override {
@@ -175,14 +174,16 @@ public:
     // Leaves the loop without closing any window (quit() would ask every window to close).
     void EndLoop() override { QCoreApplication::exit(0); }
 
-    void ShowMessageBox(FormImpl* owner, std::u16string_view title,
-                        std::u16string_view message) override {
+    BoxEnd ShowMessageBox(FormImpl* owner, BoxModality modality, std::u16string_view title,
+                          std::u16string_view message) override {
         Application();
         QWidget* parent = owner != nullptr ? &dynamic_cast<QtForm&>(*owner).Widget() : nullptr;
         QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(message),
                         QMessageBox::Ok, parent);
-        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowModality(modality == BoxModality::Owner ? Qt::WindowModal
+                                                             : Qt::ApplicationModal);
         box.exec();
+        return BoxEnd::Closed;
     }
 
     void Beep() noexcept override { QApplication::beep(); }
@@ -196,7 +197,7 @@ private:
             if (QCoreApplication::instance() != nullptr) {
                 throw PlatformError(PlatformFailure::ApplicationObject);
             }
-            m_programName = ExecutableFileName();
+            m_programName = Utf16ToUtf8(ExecutableFileName(), OnMalformed::Replace);
             m_arguments = {m_programName.data(), nullptr};
             m_application = std::make_unique<QApplication>(m_argumentCount, m_arguments.data());
             application = m_application.get();

@@ -363,6 +363,11 @@ bool QtForm::Visible() const noexcept {
     return m_window->isVisible();  // a minimised window too
 }
 
+void QtForm::Activate() {
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 void QtForm::CheckFrame() {
     if (!m_awaitingFrame || !m_window->isVisible()) return;
     if (m_window->frameGeometry() == m_window->geometry()) {

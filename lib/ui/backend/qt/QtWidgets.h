@@ -76,6 +76,7 @@ public:
     void Move(TPoint position) override;
     void Show(ShowState state) override;
     bool Visible() const noexcept override;
+    void Activate() override;
 
     /// The window manager may have framed the shown window by now: tells the core once the
     /// frame is known.

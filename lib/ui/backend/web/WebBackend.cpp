@@ -21,8 +21,8 @@
 // - fonts: the core chooses the face (ChooseFont); the browser's canvas measures kPitchProbe
 // - screen: the viewport (the window centred in it at first show); no logical dpi (the core
 //   takes its reference one: the browser's zoom and device pixel ratio scale the page); no show
-//   request; resources from the core's registry; the "executable" is the page's file name; the
-//   message box a modal dialog
+//   request; resources from the core's registry; the "executable" is the page's path; the
+//   message box a modal dialog, its closing reported; the window activated (brought to front)
 // - the event loop is the browser's: RunLoop returns LoopEnd::Continues
 #include <emscripten.h>
 
@@ -120,11 +120,14 @@ EM_JS(int, uiw_match_font, (const char16_t* face, int faceLength, int anyFixed,
 });
 EM_JS(int, uiw_viewport_width, (), { return UiWebView.viewport()[0]; });
 EM_JS(int, uiw_viewport_height, (), { return UiWebView.viewport()[1]; });
-EM_JS(int, uiw_page_name, (char16_t* buffer, int capacity), {
-    const name = UiWebView.pageName().slice(0, capacity);
-    for (let i = 0; i < name.length; ++i) HEAPU16[(buffer >> 1) + i] = name.charCodeAt(i);
-    return name.length;
+// The page's path: its length, the first `capacity` units of it into `buffer`.
+EM_JS(int, uiw_page_path, (char16_t* buffer, int capacity), {
+    const path = UiWebView.pagePath();
+    const n = Math.min(path.length, capacity);
+    for (let i = 0; i < n; ++i) HEAPU16[(buffer >> 1) + i] = path.charCodeAt(i);
+    return path.length;
 });
+EM_JS(void, uiw_activate, (int id), { UiWebView.activate(id); });
 EM_JS(void, uiw_message_box, (int owner, const char16_t* title, int titleLength,
                               const char16_t* message, int messageLength), {
     UiWebView.messageBox(owner, UiWebView.text(title, titleLength),
@@ -368,6 +371,7 @@ public:
     void Move(TPoint position) override { uiw_move(Id(), position.X, position.Y); }
     void Show(ShowState state) override { uiw_show(Id(), state == ShowState::Maximized ? 1 : 0); }
     bool Visible() const noexcept override { return uiw_visible(Id()) != 0; }
+    void Activate() override { uiw_activate(Id()); }
 
     int Id() const noexcept { return m_element.Id(); }
 
@@ -400,10 +404,15 @@ public:
         return ScreenArea{uiw_viewport_width(), uiw_viewport_height(), 0, 0};
     }
     ShowRequest StartupShowRequest() override { return ShowRequest::None; }
-    std::u16string ExecutableName() override {
-        std::array<char16_t, 256> buffer{};
-        const int length = uiw_page_name(buffer.data(), Count(buffer.size()));
-        return std::u16string(buffer.data(), static_cast<std::size_t>(std::max(length, 0)));
+    std::u16string ExecutablePath() override {
+        std::u16string path(256, u'\0');
+        int length = uiw_page_path(path.data(), Count(path.size()));
+        if (length > Count(path.size())) {
+            path.resize(static_cast<std::size_t>(length));
+            length = uiw_page_path(path.data(), length);
+        }
+        path.resize(static_cast<std::size_t>(std::max(length, 0)));
+        return path;
     }
     // The page tells it once from the browser's platform (uiweb_command_key_plays_ctrl).
     bool CommandKeyPlaysCtrl() const noexcept override { return m_commandPlaysCtrl; }
@@ -414,10 +423,13 @@ public:
     }
     // The page's loop is the browser's: it goes on while the page is open.
     void EndLoop() override {}
-    void ShowMessageBox(FormImpl* owner, std::u16string_view title,
-                        std::u16string_view message) override {
+    // The page's dialog cannot hold the program's thread: it reports its closing
+    // (uiweb_box_closed). A dialog of the page is modal to all of it, owner or not.
+    BoxEnd ShowMessageBox(FormImpl* owner, BoxModality /*modality*/, std::u16string_view title,
+                          std::u16string_view message) override {
         uiw_message_box(owner != nullptr ? IdOf(*owner) : 0, title.data(), Count(title.size()),
                         message.data(), Count(message.size()));
+        return BoxEnd::Open;
     }
     void Beep() noexcept override { uiw_beep(); }
 
@@ -497,6 +509,11 @@ EMSCRIPTEN_KEEPALIVE void uiweb_activated(ui::TForm* form) {
 
 EMSCRIPTEN_KEEPALIVE void uiweb_resized(ui::TForm* form, int width, int height) {
     ui::ClientResized(*form, width, height);
+}
+
+/// The user closed the message box shown last (OK, Enter, Escape).
+EMSCRIPTEN_KEEPALIVE void uiweb_box_closed() {
+    ui::MessageBoxClosed();
 }
 
 }  // extern "C"

@@ -2,11 +2,12 @@
 // show request, resources, the event loop that reports keys to the core, and the error box.
 //
 // What this backend implements (the list a new backend's author works through):
-// - form: top-level window (WS_OVERLAPPEDWINDOW, MAINICON big and small), caption, background
-//   colour (named system colours mapped to COLOR_*, looked up when painting so they follow the
-//   user's scheme), client size, the height of "0" in a font, the core's tab sequence as
-//   z-order; as the main window a task bar button (WS_EX_APPWINDOW); the end of the event loop
-//   when the core asks (WM_QUIT); outer size, move, show in a state (Win32Window.cpp)
+// - form: top-level window (WS_OVERLAPPEDWINDOW, the icon group the core names, big and small),
+//   caption, background colour (named system colours mapped to COLOR_*, looked up when painting
+//   so they follow the user's scheme), client size, the height of "0" in a font, the core's
+//   tab sequence as z-order; as the main window a task bar button (WS_EX_APPWINDOW); the end of
+//   the event loop when the core asks (WM_QUIT); outer size, move, show in a state, activate
+//   (Win32Window.cpp)
 // - controls: properties are only noted until Realize; each window is then made once, with its
 //   final bounds, styles, font and text; focus put on a control where its window is active
 // - button: BUTTON control; the platform's presses (mouse, Space) reported as activations
@@ -23,7 +24,8 @@
 //   WM_CLOSE and the session's end (WM_ENDSESSION) as close requests; the window procedures call
 //   only those entry points and nothing that throws
 // - the screen's metrics, the start-up show request (STARTUPINFO), logical dpi, RCDATA
-//   resources, the executable's name, the error box (MessageBoxW) and the error sound
+//   resources, the executable's path, the error box (MessageBoxW, modal to its owner or to the
+//   whole program as the core says) and the error sound
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -220,7 +222,7 @@ public:
         return std::string(static_cast<const char*>(bytes), ::SizeofResource(module, info));
     }
 
-    std::u16string ExecutableName() override {
+    std::u16string ExecutablePath() override {
         std::wstring path(MAX_PATH, L'\0');
         for (;;) {
             const DWORD length =
@@ -234,8 +236,7 @@ public:
             }
             path.resize(path.size() * 2);  // cut short: the path is longer than the buffer
         }
-        const std::size_t slash = path.find_last_of(L"\\/");
-        return FromW(slash == std::wstring::npos ? path : path.substr(slash + 1));
+        return FromW(path);
     }
 
     LoopEnd RunLoop(TForm& /*mainForm*/) override {
@@ -254,16 +255,17 @@ public:
     // WM_QUIT ends RunLoop's GetMessage once the message being handled returns.
     void EndLoop() override { ::PostQuitMessage(0); }
 
-    void ShowMessageBox(FormImpl* owner, std::u16string_view title,
-                        std::u16string_view message) override {
+    BoxEnd ShowMessageBox(FormImpl* owner, BoxModality modality, std::u16string_view title,
+                          std::u16string_view message) override {
         const std::u16string caption(title);
         const std::u16string text(message);
         const HWND window = owner != nullptr ? static_cast<Win32Form*>(owner)->Handle() : nullptr;
-        // Without a window to be modal to, the box is modal to the whole program.
-        const UINT modality = window != nullptr ? MB_APPLMODAL : MB_TASKMODAL;
-        if (::MessageBoxW(window, W(text), W(caption), MB_ICONERROR | MB_OK | modality) == 0) {
+        // Task-modal: every top-level window of the thread is disabled while the box is up.
+        const UINT modal = modality == BoxModality::Owner ? MB_APPLMODAL : MB_TASKMODAL;
+        if (::MessageBoxW(window, W(text), W(caption), MB_ICONERROR | MB_OK | modal) == 0) {
             throw PlatformError(PlatformFailure::MessageBox, ::GetLastError());
         }
+        return BoxEnd::Closed;
     }
 
     void Beep() noexcept override { ::MessageBeep(MB_ICONERROR); }

@@ -26,22 +26,24 @@ std::runtime_error CreationError(PlatformFailure what) {
     return PlatformError(what, ::GetLastError());
 }
 
-HICON ProgramIcon(int sizeMetric) noexcept {
+// The icon group `name` at the size the system uses in `sizeMetric`; the system's own without one.
+HICON ProgramIcon(const std::u16string& name, int sizeMetric) noexcept {
     const int size = ::GetSystemMetrics(sizeMetric);
     auto* icon = static_cast<HICON>(
-        ::LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR | LR_SHARED));
+        ::LoadImageW(Instance(), W(name), IMAGE_ICON, size, size, LR_DEFAULTCOLOR | LR_SHARED));
     return icon != nullptr ? icon : ::LoadIconW(nullptr, IDI_APPLICATION);
 }
 
 void RegisterFormClass(WNDPROC procedure) {
     static const bool registered = [procedure] {
+        const std::u16string icon(WindowIconResource());
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof(windowClass);
         windowClass.style = CS_DBLCLKS;
         windowClass.lpfnWndProc = procedure;
         windowClass.hInstance = Instance();
-        windowClass.hIcon = ProgramIcon(SM_CXICON);
-        windowClass.hIconSm = ProgramIcon(SM_CXSMICON);
+        windowClass.hIcon = ProgramIcon(icon, SM_CXICON);
+        windowClass.hIconSm = ProgramIcon(icon, SM_CXSMICON);
         windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
         windowClass.lpszClassName = kFormClass;  // background painted by WM_ERASEBKGND
         return ::RegisterClassExW(&windowClass) != 0;
@@ -262,6 +264,10 @@ void Win32Form::Show(ShowState state) {
 
 bool Win32Form::Visible() const noexcept {
     return Handle() != nullptr && ::IsWindowVisible(Handle()) != FALSE;
+}
+
+void Win32Form::Activate() {
+    ::SetActiveWindow(Handle());
 }
 
 void Win32Form::Register(ChildWindow& child) {

@@ -79,6 +79,7 @@ public:
     void Move(TPoint position) override;
     void Show(ShowState state) override;
     bool Visible() const noexcept override;
+    void Activate() override;
 
     /// A control id for a new child window, clear of the ids the dialog manager sends.
     int ReserveId() noexcept { return m_nextId++; }

@@ -176,11 +176,13 @@ public:
     /// captioned with Title(). Never throws.
     void HandleException(const std::exception& error) noexcept;
     void HandleException(std::exception_ptr error) noexcept;
-    /// The executable's file name up to its first '.', lower case after the first character.
+    /// The executable's file name (ExecutableFileName) up to its first '.', lower case after
+    /// the first character.
     std::u16string Title() const;
     /// Shows `message` in the program's error box: captioned `title`, modal to the main form
-    /// while it is shown, else to the whole program; the error sound where no box can be
-    /// shown. Never throws.
+    /// while it is shown (its owner), else to the whole program; the error sound where no box
+    /// can be shown. Once the box has closed (and no other is open), its owner is the active
+    /// window again with the focus on the control that had it. Never throws.
     void ShowErrorBox(std::u16string_view title, std::u16string_view message) noexcept;
 
 private:

@@ -119,6 +119,7 @@ export const view = {
     form.shown = true;
   },
   visible(id) { return objects.get(id)?.shown === true; },
+  activate(id) { objects.get(id).toFront(); },
   focus(id) { objects.get(id).focusTarget.focus({ preventScroll: true }); },
   focused(id) {
     const target = objects.get(id).focusTarget;
@@ -142,16 +143,13 @@ export const view = {
   matchFont,
 
   viewport: viewportSize,
-  pageName() {
-    const name = decodeURIComponent(location.pathname.split("/").pop() ?? "");
-    return name === "" ? "index.html" : name;
+  // The page's path; a folder's address serves its index.html.
+  pagePath() {
+    const path = decodeURIComponent(location.pathname);
+    return path === "" || path.endsWith("/") ? `${path}index.html` : path;
   },
   messageBox(ownerId, title, message) {
-    const owner = ownerId > 0 ? objects.get(ownerId) : null;
-    messageBox(title, message, owner?.id ?? 0, () => {
-      // The owner is active again once its modal box has gone.
-      if (owner !== null && objects.has(owner.id)) module._uiweb_activated(owner.cookie);
-    });
+    messageBox(title, message, ownerId, () => module._uiweb_box_closed());
   },
   // Where an error could not be shown in a box: the console, in the program's name (the page's
   // application-name).

@@ -7,6 +7,9 @@ export function viewportSize() {
   return [document.documentElement.clientWidth, document.documentElement.clientHeight];
 }
 
+// The stacking order of the windows: the one activated last is in front.
+let frontmost = 0;
+
 export class Window {
   constructor(cookie) {
     this.cookie = cookie;
@@ -84,6 +87,9 @@ export class Window {
       this.onViewport = () => this.keepReachable();
       window.addEventListener("resize", this.onViewport);
     }
+  }
+  toFront() {
+    this.element.style.zIndex = String(++frontmost);
   }
   setCaption(s) {
     this.caption.textContent = s;

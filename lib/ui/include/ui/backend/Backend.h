@@ -172,6 +172,9 @@ public:
     virtual void Show(ShowState state) = 0;
     /// True while the window is shown (minimised counts as shown).
     virtual bool Visible() const noexcept = 0;
+    /// Makes the shown window the active one (in front, taking the keyboard), as when the user
+    /// comes back to it. Which control then has the focus is the core's (TForm::RestoreFocus).
+    virtual void Activate() = 0;
 };
 
 /// The request to show the first window that a process may be started with.
@@ -188,6 +191,18 @@ enum class ShowRequest : std::uint8_t {
 /// How the event loop ended: it ran until the main window closed, or it returns at once and
 /// goes on delivering events after TApplication::Run has returned (a browser's).
 enum class LoopEnd : std::uint8_t { Closed, Continues };
+
+/// What a message box is modal to, as the core decides it: its owner window alone (the user
+/// can do nothing in that window until it closes), or the whole program (it has no owner).
+enum class BoxModality : std::uint8_t { Owner, Program };
+
+/// How Backend::ShowMessageBox returned: once the box was closed, or at once with the box still
+/// open, its closing reported later through ui::MessageBoxClosed (ui/backend/Input.h).
+enum class BoxEnd : std::uint8_t { Closed, Open };
+
+/// The name of the resource that holds the program's window icon (an icon group, or an ICO
+/// file where the resources are the core's registry): the one every window shows.
+std::u16string_view WindowIconResource() noexcept;
 
 class Backend {
 public:
@@ -213,8 +228,10 @@ public:
     /// Executables without a resource section of their own carry theirs in the core's registry
     /// (ui_embed_resources, ui/Resources.h): the default looks there.
     virtual std::optional<std::string> FindResource(std::u16string_view name);
-    /// The executable's file name without its folder, e.g. "DataTool.exe".
-    virtual std::u16string ExecutableName() = 0;
+    /// The executable's path as the platform gives it (any folder and separators included,
+    /// e.g. "C:\\Tools\\DataTool.exe"); the core takes its file name (ExecutableFileName).
+    /// Throws PlatformError(PlatformFailure::ExecutableName, ...) when the platform tells none.
+    virtual std::u16string ExecutablePath() = 0;
     /// True where the platform's convention has the command key (reported as kMeta) play Ctrl's
     /// role in the keys the core decides (a Mac's Command).
     virtual bool CommandKeyPlaysCtrl() const noexcept { return false; }
@@ -228,10 +245,13 @@ public:
     /// Releases the platform once every form is gone, at the end of TApplication::Run (before
     /// the process ends, while the platform's own static data still exists).
     virtual void Finalize() noexcept {}
-    /// Modal message box with an error icon and an OK button, owned by `owner` (modal to it)
-    /// or, without one, modal to the whole program. May throw when it cannot be shown.
-    virtual void ShowMessageBox(FormImpl* owner, std::u16string_view title,
-                                std::u16string_view message) = 0;
+    /// Message box with an error icon and an OK button, owned by `owner` (nullptr: none),
+    /// modal as `modality` says (Owner exactly when there is an owner). Returns Closed once the
+    /// user closed it, or Open at once where the platform cannot wait for it (the core then
+    /// hears of its closing through ui::MessageBoxClosed). What follows the closing (the owner
+    /// active again, the focus where it was) is the core's. May throw when it cannot be shown.
+    virtual BoxEnd ShowMessageBox(FormImpl* owner, BoxModality modality, std::u16string_view title,
+                                  std::u16string_view message) = 0;
     /// The error sound, where not even a message box can be shown.
     virtual void Beep() noexcept = 0;
 };
@@ -240,6 +260,13 @@ Backend& CurrentBackend();
 
 /// The bytes of resource `name`, or an error that names it and the executable.
 std::string LoadResource(std::u16string_view name);
+
+/// The file name at the end of `path`, after its last '/' or '\\' (the whole of a path without
+/// a folder); empty when the path ends in a separator or is empty.
+std::u16string_view FileNameOf(std::u16string_view path) noexcept;
+/// The executable's file name without its folder (FileNameOf the backend's ExecutablePath);
+/// throws PlatformError(PlatformFailure::ExecutableName) when it cannot be told.
+std::u16string ExecutableFileName();
 
 /// Makes the core take `dpi` as the screen's logical resolution instead of asking the backend
 /// (0: ask again). For tests that scale a real backend's window to resolutions the session

@@ -93,6 +93,11 @@ void FocusEntered(TControl& control) noexcept;
 /// the control that had it last, or to the first in tab order.
 void FormActivated(TForm& form) noexcept;
 
+/// The message box the backend left open (BoxEnd::Open) was closed, the latest one first:
+/// when no other is open, its owner becomes the active window again with the focus on the
+/// control that had it.
+void MessageBoxClosed() noexcept;
+
 /// Runs `handler` as one event: inside the exception barrier, with work the core holds back
 /// for an event done when it ends. For a backend's own calls into the program outside the
 /// events above (a headless loop's hook).

@@ -36,8 +36,8 @@ int DefaultZeroHeight(const TFont& font);
 /// matcher realises (nullptr, the default: every face as asked). Not owned.
 void SetFonts(FontMatcher* fonts);
 
-/// The executable's file name reported to the core (default "Application.exe").
-void SetExecutableName(std::u16string_view name);
+/// The executable's path reported to the core, a folder or none (default "Application.exe").
+void SetExecutableName(std::u16string_view path);
 
 /// The primary screen reported to the core (default 1024 x 768 at the desktop's corner); empty:
 /// no screen.
@@ -53,6 +53,9 @@ void SetLoopEnd(LoopEnd end);
 void SetNoNativeWindow(bool none);
 /// Message boxes fail to show (the core then sounds the error sound).
 void SetMessageBoxFails(bool fails);
+/// Whether a message box is closed by the time ShowMessageBox returns (default) or left open
+/// until CloseBox (a browser's, which cannot wait).
+void SetBoxEnd(BoxEnd end);
 /// The command key (kMeta) plays Ctrl's role, as on a Mac (default: it does not).
 void SetCommandKeyPlaysCtrl(bool plays);
 
@@ -63,8 +66,9 @@ struct ShownError {
     bool operator==(const ShownError&) const = default;
 };
 const std::vector<ShownError>& ShownErrors();
-/// The window the last box was modal to (nullptr: the whole program).
+/// The window the last box was owned by (nullptr: none) and what it was modal to.
 const FormImpl* LastErrorOwner();
+BoxModality LastErrorModality();
 /// Error sounds made where no box could be shown.
 int Beeps();
 
@@ -112,6 +116,8 @@ void FrameWindow(TForm& form, TSize frame);
 void Close(TForm& form);
 /// The window becoming active again (restored, clicked), after focus went elsewhere.
 void Activate(TForm& form);
+/// The user closes the message box left open (SetBoxEnd(BoxEnd::Open)) with OK: reported.
+void CloseBox();
 /// The control holding the focus in `form`, as the platform has it; nullptr when none.
 TControl* FocusedControl(const TForm& form);
 
@@ -209,6 +215,7 @@ struct NativeForm {
     std::optional<ShowState> Shown;  ///< the state last shown in
     bool Main = false;
     bool OnTaskBar = false;
+    bool Active = false;  ///< the active window: shown with activation, or activated since
     int Shows = 0;
 };
 NativeForm Native(const TForm& form);

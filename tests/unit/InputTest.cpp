@@ -115,14 +115,14 @@ TEST(TextChanged, ReplacesOnlyTheSpanThatDiffers) {
     const struct {
         const char* name;
         std::u16string text;  ///< the whole text, reported from 0
-        ui::null::TextBox::Replacement answer;
+        std::size_t begin;    ///< the answer: what ReplaceRange was given
+        std::size_t length;
+        std::u16string_view put;
         std::u16string after;
     } kRows[] = {
-        {"a lone LF", dashes + u"\nx", {35, 0, u"\r"}, dashes + u"\r\nx"},
-        {"U+2028", dashes + u"\u2028x", {35, 1, u"\r\n"}, dashes + u"\r\nx"},
-        {"two breaks: one span from the first to the last",
-         u"a\nb\rc",
-         {1, 3, u"\r\nb\r\n"},
+        {"a lone LF", dashes + u"\nx", 35, 0, u"\r", dashes + u"\r\nx"},
+        {"U+2028", dashes + u"\u2028x", 35, 1, u"\r\n", dashes + u"\r\nx"},
+        {"two breaks: one span from the first to the last", u"a\nb\rc", 1, 3, u"\r\nb\r\n",
          u"a\r\nb\r\nc"},
     };
     for (const auto& row : kRows) {
@@ -133,7 +133,8 @@ TEST(TextChanged, ReplacesOnlyTheSpanThatDiffers) {
         ui::TextChanged(*form.Memo1, 0, row.text);
         EXPECT_EQ(box.NativeText(), row.after);
         ASSERT_EQ(box.Replacements.size(), 1u);
-        EXPECT_EQ(box.Replacements[0], row.answer);
+        EXPECT_EQ(box.Replacements[0],
+                  (ui::null::TextBox::Replacement{row.begin, row.length, std::u16string(row.put)}));
         EXPECT_EQ(box.Caret(), row.after.size()) << "the caret stays at the end";
     }
 }

@@ -156,6 +156,11 @@ public:
                    "(LineBreaks.UserTextIsTakenWithTheBoxsOwnBreaks, "
                    "TextChanged.ReplacesOnlyTheSpanThatDiffers)";
         }
+        if (behaviour == "ResolutionFallback") {
+            return "the headless backend tells 96 dpi unless a test tells it otherwise; the "
+                   "fallback itself is MainFormTest.WhatThePlatformCannotDoIsDecidedByTheCore "
+                   "(unit/MainFormTest.cpp, the null backend told 0)";
+        }
         return std::nullopt;
     }
 
@@ -169,16 +174,6 @@ public:
         }
         return std::nullopt;
     }
-    std::optional<std::string> CannotRun(std::string_view behaviour,
-                                         std::string_view /*row*/) override {
-        if (behaviour == "ResolutionFallback") {
-            return "the headless backend tells 96 dpi unless a test tells it otherwise; the "
-                   "fallback itself is MainFormTest.WhatThePlatformCannotDoIsDecidedByTheCore "
-                   "(unit/MainFormTest.cpp, the null backend told 0)";
-        }
-        return std::nullopt;
-    }
-
     std::optional<ui::LoopEnd> RunLoopUntilClosed(ui::TForm& form, CloseWay /*way*/) override {
         // The headless loop is the user closing the main window (ui::null::Close): the window's
         // own close and the session's are the same report to the core here.

@@ -14,6 +14,7 @@
 #include "../common/LineListCases.h"
 #include "Driver.h"
 #include "MemoLines.h"
+#include "ui/Compare.h"
 #include "ui/FormReader.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
@@ -295,13 +296,14 @@ TEST(Conformance, Compare) {
             lines.SetText(row.text);
             EXPECT_EQ(lines.IndexOf(row.wanted), row.expect);
         });
-    }    // A NUL is ignorable in every platform's collation, as a soft hyphen is, so a line of dashes
+    }
+    // A NUL is ignorable in every platform's collation, as a soft hyphen is, so a line of dashes
     // holding one is the separator everywhere. Compared alone: an edit control's text ends at
     // its first NUL, so not every box can hold the line.
     Row("Compare", "a NUL is ignored", [&] {
         const std::u16string dashes(35, u'-');
-        EXPECT_TRUE(ui::LocaleEqualsIgnoreCase(dashes.substr(0, 17) + u'\0' + dashes.substr(17),
-                                               dashes));
+        EXPECT_TRUE(
+            ui::LocaleEqualsIgnoreCase(dashes.substr(0, 17) + u'\0' + dashes.substr(17), dashes));
         EXPECT_FALSE(ui::LocaleEqualsIgnoreCase(dashes.substr(1) + u'\0', dashes));
     });
 }

@@ -295,7 +295,16 @@ public:
     std::size_t TextLength() const override { return m_mirror->Text().size(); }
     std::size_t BreakCount() const override { return m_mirror->Breaks(); }
     void ReadText(const TextReader& read) const override {
-        if (const std::u16string_view text = m_mirror->Text(); !text.empty()) read(text);
+        // In pieces, views of the mirror: the browser moves a long scan's code to its optimised
+        // tier only when the code is entered again, so a first lookup in one piece would run
+        // wholly in the unoptimised one.
+        constexpr std::size_t kPiece = 1 << 15;
+        std::u16string_view text = m_mirror->Text();
+        while (!text.empty()) {
+            const std::u16string_view piece = text.substr(0, kPiece);
+            if (!read(piece)) return;
+            text.remove_prefix(piece.size());
+        }
     }
     std::u16string TextEnd(std::size_t count) const override {
         const std::u16string_view text = m_mirror->Text();

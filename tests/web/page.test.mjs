@@ -33,6 +33,10 @@ const EDITED_ROWS = [
    FIRST_PRESS + "note\n" + ROWS.join("\n")],
   ["separator between lines in other cases", lines("Notes", SEPARATOR, "NOTES"),
    lines("Notes", SEPARATOR, "NOTES") + ROW_LINES],
+  // Characters beyond the BMP in a line longer than the pieces a change of the text view reaches
+  // the program in: the separator below it is where the user sees it.
+  ["a long line of characters beyond the BMP", lines(`x${"\u{1F600}".repeat(40000)}`, SEPARATOR),
+   lines(`x${"\u{1F600}".repeat(40000)}`, SEPARATOR) + ROW_LINES],
   // U+0000 is ignorable, as in every platform's comparison: still the separator. (Only where a
   // paste carries it: Firefox's clipboard drops it.)
   ["separator with a NUL inside", lines(HEADING, "-".repeat(17) + "\0" + "-".repeat(18), ROWS[0]),

@@ -92,6 +92,7 @@ const sleep = (time) => new Promise((done) => setTimeout(done, time));
 // (`painted`); and the key's own work (`handled`): the program's handling of it, from the key
 // reported to its answer, the text view's transactions included.
 async function timeKey(page, key) {
+  step(`key ${key}`);
   await page.evaluate(() => {
     if (Module.timedKey === undefined) {
       Module.timedKey = Module._uiweb_key;
@@ -137,6 +138,7 @@ async function idle(page, time = 100) {
 // Takes the four rows a press appended off the end again, by keyboard, the focus back on the
 // button (as the Qt benchmark cuts them off between runs).
 async function cutRows(page) {
+  step("cut rows");
   await press(page, "Tab");
   await press(page, "Control+End");
   for (let i = 0; i < 4; ++i) await press(page, "Shift+ArrowUp");
@@ -163,6 +165,7 @@ async function toFront(page) {
 // Checks the text a press left.
 async function checkText(timed, which) {
   const { page, text, lines, build } = timed;
+  step("check text");
   const expected = which === "b" ? FIRST_PRESS : text + ROW_LINES;
   const got = await memoText(page);
   if (got !== expected) throw new Error(`${build.label}: case ${which} at ${lines} lines: wrong text`);
@@ -178,7 +181,7 @@ async function pressTimes(browser, builds) {
   console.log("  build    lines  case   press   floor   press-floor       runs  handled (press, floor)" +
               "  press median");
   const results = {};
-  for (const which of ["a", "b", "c"]) {
+  for (const which of option("case")?.split(",") ?? ["a", "b", "c"]) {
     // A run of b pastes the text again; a and c only cut four rows off.
     const runs = Number(runsOption ?? (which === "b" ? 41 : 101));
     // One page per build and line count, their runs taking turns: a drift of the machine's speed
@@ -193,6 +196,7 @@ async function pressTimes(browser, builds) {
     for (let run = 0; run < runs; ++run) {
       for (const timed of run % 2 === 0 ? pages : [...pages].reverse()) {
         const { page, text } = timed;
+        step(`press ${which} ${timed.build.label} ${timed.lines} run ${run}`);
         await page.bringToFront();
         if (run > 0) {
           if (which === "b") await prepare(page, text);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench-web.sh: builds the page (preset web-app) and a bare page to compare its first paint with,
 # then times them in headless Chromium served from 127.0.0.1. Run on demand, never by tests.
-#   scripts/bench-web.sh [press|memory|startup|size|all] [--runs=K] [line counts...]
+#   scripts/bench-web.sh [press|trace|memory|startup|size|all] [--runs=K] [line counts...]
+#       [--against=<build folder>]   press and trace: that build's page too, side by side
 #   scripts/bench-web.sh native [line counts...]   the same presses of the native Linux program
 #                                                  (scripts/bench-qt.sh press, cases a, b, c) of
 #                                                  this tree, or of the tree FP_NATIVE_SOURCE names
@@ -12,9 +13,9 @@ cd "$(dirname "$0")/.."
 what=${1:-all}
 [ $# -gt 0 ] && shift
 case "$what" in
-    press | memory | startup | size | all | native) ;;
+    press | trace | memory | startup | size | all | native) ;;
     *)
-        echo "usage: $0 [press|memory|startup|size|all|native] [--runs=K] [line counts...]" >&2
+        echo "usage: $0 [press|trace|memory|startup|size|all|native] [--runs=K] [--against=<build folder>] [line counts...]" >&2
         exit 2
         ;;
 esac

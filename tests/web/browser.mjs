@@ -1,6 +1,6 @@
-// browser.mjs: what the page tests and the benchmark share: the site served on 127.0.0.1,
-// headless Chromium (Debian's, with the project's fonts only), and the page seen as a user sees
-// it, by role and keyboard.
+// browser.mjs: what the page tests, the conformance runner, the benchmark and the screenshot
+// share besides their browser-automation library (driver.mjs): the site served on 127.0.0.1,
+// the npm packages, the fonts a browser is started with, and when the program has started.
 import { createRequire } from "node:module";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
@@ -40,62 +40,4 @@ export function fontEnvironment(buildDir, fonts = null) {
   return { ...process.env, FONTCONFIG_FILE: config, XDG_CACHE_HOME: cache };
 }
 
-/// Chromium with the tests' fonts (or `options.fonts`, fontconfig lines), a private profile and
-/// cache.
-export async function launch(buildDir, options = {}) {
-  const { chromium } = packages(buildDir)("playwright-core");
-  return chromium.launch({
-    executablePath: process.env.FP_CHROMIUM ?? "/usr/bin/chromium",
-    args: ["--no-sandbox", "--lang=en-US", ...(options.args ?? [])],
-    ignoreDefaultArgs: options.showScrollBars ? ["--hide-scrollbars"] : [],
-    env: { ...fontEnvironment(buildDir, options.fonts ?? null), LANGUAGE: "en_US",
-           LC_ALL: "C.UTF-8" },
-  });
-}
-
 export { serve };
-
-/// Opens `url` in a new context of `browser` and waits until the program has started (its
-/// window is shown, or its start failed with a message box).
-export async function open(browser, url, contextOptions = {}) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 },
-                                             ...contextOptions });
-  await context.grantPermissions(["clipboard-read", "clipboard-write"], {
-    origin: new URL(url).origin,
-  });
-  const page = await context.newPage();
-  const problems = [];
-  page.on("pageerror", (error) => problems.push(error.message));
-  await page.goto(url);
-  await page.waitForFunction(started, null, { timeout: 15000 });
-  page.problems = problems;
-  return page;
-}
-
-/// The text box's whole text as the user can take it: select all and copy.
-export async function memoText(page) {
-  const memo = page.getByRole("textbox", { name: "Memo1" });
-  await memo.focus();
-  await page.keyboard.press("Control+a");
-  await page.keyboard.press("Control+c");
-  return page.evaluate(() => navigator.clipboard.readText());
-}
-
-/// Replaces the text box's text as a user does: select all, then paste `text` (or delete).
-export async function pasteText(page, text) {
-  const memo = page.getByRole("textbox", { name: "Memo1" });
-  await memo.focus();
-  await page.keyboard.press("Control+a");
-  if (text === "") {
-    await page.keyboard.press("Delete");
-    return;
-  }
-  await page.evaluate((t) => navigator.clipboard.writeText(t), text);
-  await page.keyboard.press("Control+v");
-}
-
-/// Waits until the browser has handled everything and painted twice.
-export function settle(page) {
-  return page.evaluate(() => new Promise((done) =>
-    requestAnimationFrame(() => requestAnimationFrame(() => done()))));
-}

@@ -1,18 +1,22 @@
-// driver.mjs: the page tests' one browser-automation library, puppeteer-core, driving headless
-// Chromium over CDP and headless Firefox ESR over WebDriver BiDi (both Debian's), with the tests'
-// fonts; the page seen as a user sees it, by role and keyboard.
+// driver.mjs: the one browser-automation library of the page tests, the conformance runner, the
+// benchmark and the screenshot, puppeteer-core, driving headless Chromium over CDP and headless
+// Firefox ESR over WebDriver BiDi (both Debian's), with the tests' fonts; the page seen as a
+// user sees it, by role and keyboard.
 import { fontEnvironment, packages, started } from "./browser.mjs";
 
 export const BROWSERS = ["chromium", "firefox"];
 
-/// Starts `name` ("chromium" or "firefox"); `fonts`: fontconfig lines (default: the tests').
-export async function launchBrowser(buildDir, name, { fonts = null } = {}) {
-  const browser = await start(buildDir, name, fonts);
+/// Starts `name` ("chromium" or "firefox"); `fonts`: fontconfig lines (default: the tests');
+/// Chromium only: `args`, more command-line switches; `showScrollBars`, the scroll bars drawn as
+/// a desktop browser draws them (headless hides them).
+export async function launchBrowser(buildDir, name,
+                                    { fonts = null, args = [], showScrollBars = false } = {}) {
+  const browser = await start(buildDir, name, fonts, args, showScrollBars);
   browser.kind = name;
   return browser;
 }
 
-function start(buildDir, name, fonts) {
+function start(buildDir, name, fonts, args, showScrollBars) {
   const puppeteer = packages(buildDir)("puppeteer-core");
   const env = { ...fontEnvironment(buildDir, fonts), LANGUAGE: "en_US", LC_ALL: "C.UTF-8" };
   if (name === "firefox") {
@@ -33,7 +37,8 @@ function start(buildDir, name, fonts) {
     browser: "chrome",
     executablePath: process.env.FP_CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
-    args: ["--no-sandbox", "--lang=en-US"],
+    args: ["--no-sandbox", "--lang=en-US", ...args],
+    ignoreDefaultArgs: showScrollBars ? ["--hide-scrollbars"] : [],
     env,
   });
 }

@@ -200,7 +200,8 @@ const cases = {
 
   // The user's edits decide whether the next press starts a new table; every edited text is a
   // row of Conformance.Web.EditedTable, against the page's backend. Here only what the outside
-  // sees: a separator one dash short typed by the real keyboard, and a NUL the clipboard carries.
+  // sees: a separator one dash short typed by the real keyboard, a long line of characters beyond the
+  // BMP and a NUL the clipboard carries.
   async EditedTable(page, { browser }) {
     await tabIntoMemo(page);
     await press(page, "Control+a");
@@ -212,6 +213,13 @@ const cases = {
     await press(page, " ");
     assert.equal(await textAndBack(page), FIRST_PRESS,
                  "a separator one dash short typed: a new table in its place");
+    // Characters beyond the BMP in a line longer than the pieces a change of the text view
+    // reaches the program in: the separator below it is where the user sees it.
+    const long = lines(`x${"\u{1F600}".repeat(40000)}`, SEPARATOR);
+    await pasteText(page, long);
+    assert.equal(await textAndBack(page), long, "the long line was not pasted");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), long + ROW_LINES, "the separator below a long line");
     if (browser.kind !== "chromium") return;
     const before = lines(HEADING, NUL_SEPARATOR, ROWS[0]);
     await pasteText(page, before);

@@ -4,22 +4,24 @@
 // printed here and its exit code is this script's.
 import { relative, resolve } from "node:path";
 
-import { launch, serve } from "../../web/browser.mjs";
+import { serve } from "../../web/browser.mjs";
+import { launchBrowser } from "../../web/driver.mjs";
 
 const [buildDir, program, ...args] = process.argv.slice(2);
 const page = relative(resolve(buildDir), resolve(program)).replace(/\.js$/, ".html");
 const server = await serve(buildDir);
-const browser = await launch(buildDir);
+const browser = await launchBrowser(buildDir, "chromium");
 let code = 1;
 try {
-  const tab = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 1024, height: 768 });
   tab.on("console", (message) => console.log(message.text()));
   // An error the program did not catch ends the run: it would never finish.
   const failed = new Promise((_, fail) => tab.on("pageerror", (error) =>
-    fail(new Error(`page error: ${error.message}`))));
+    fail(new Error(`page error: ${error.message ?? error}`))));
   await tab.goto(`${server.url}${page}?${args.map(encodeURIComponent).join("&")}`);
   await Promise.race([
-    tab.waitForFunction(() => window.programExitCode !== undefined, null, { timeout: 90000 }),
+    tab.waitForFunction(() => window.programExitCode !== undefined, { timeout: 90000 }),
     failed]);
   code = await tab.evaluate(() => window.programExitCode);
 } catch (error) {

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,8 @@ EM_JS(int, uiw_create_form, (void* cookie), { return UiWebView.createForm(cookie
 EM_JS(int, uiw_create_button, (void* cookie, int parent), {
     return UiWebView.createButton(cookie, parent);
 });
-EM_JS(int, uiw_create_memo, (void* cookie, int parent), {
-    return UiWebView.createMemo(cookie, parent);
+EM_JS(int, uiw_create_memo, (void* cookie, void* mirror, int parent), {
+    return UiWebView.createMemo(cookie, mirror, parent);
 });
 EM_JS(void, uiw_destroy, (int id), { UiWebView.destroy(id); });
 EM_JS(void, uiw_realize, (int id), { UiWebView.realize(id); });
@@ -90,11 +91,6 @@ EM_JS(void, uiw_show, (int id, int maximized), { UiWebView.show(id, maximized !=
 EM_JS(int, uiw_visible, (int id), { return UiWebView.visible(id) ? 1 : 0; });
 EM_JS(void, uiw_focus, (int id), { UiWebView.focus(id); });
 EM_JS(int, uiw_focused, (int id), { return UiWebView.focused(id) ? 1 : 0; });
-EM_JS(double, uiw_memo_length, (int id), { return UiWebView.memoLength(id); });
-EM_JS(double, uiw_memo_breaks, (int id), { return UiWebView.memoBreaks(id); });
-EM_JS(int, uiw_memo_read, (int id, double from, void* buffer, int capacity, int* info), {
-    return UiWebView.memoRead(id, from, buffer, capacity, info);
-});
 EM_JS(void, uiw_memo_set_text, (int id, const char16_t* text, int length), {
     UiWebView.memoSetText(id, UiWebView.text(text, length));
 });
@@ -246,72 +242,79 @@ public:
     }
 };
 
-// A piece of a text view's text as the page copies it into the program's memory: UTF-8 where it
-// can (the browser's encoder is several times faster than copying unit by unit), else UTF-16.
-class Piece {
+// The text view's text as the program's memory holds it (every break one LF), kept current by
+// the page, which reports every change the view takes as it takes it, the user's and the
+// program's own (uiweb_memo_edit): the core's lookups read the text here, with no copy out of
+// the page.
+class Mirror {
 public:
-    explicit Piece(std::size_t capacity)
-        : m_capacity(capacity), m_raw(capacity * 3 / 2 + 1), m_units(capacity, u'\0') {}
-
-    /// Reads from `from`; returns the units read (0 at the end).
-    std::size_t Read(int memo, double from) {
-        std::array<std::int32_t, 2> info{};
-        const int got = uiw_memo_read(memo, from, m_raw.data(), Count(m_capacity), info.data());
-        if (got <= 0) {
-            m_view = {};
-            return 0;
-        }
-        const auto units = static_cast<std::size_t>(got);
-        if (info[0] == 0) {
-            m_view = std::u16string_view(m_raw.data(), units);
-        } else {
-            const std::string_view bytes(reinterpret_cast<const char*>(m_raw.data()),
-                                         static_cast<std::size_t>(info[1]));
-            // The decoder asks room for a unit per byte; more than the page's units only where
-            // most characters take several bytes.
-            if (m_units.size() < bytes.size()) m_units.resize(bytes.size());
-            m_view = std::u16string_view(m_units.data(),
-                                         Utf8ToUtf16(bytes, m_units.data(), OnMalformed::Replace));
-        }
-        return units;
+    /// Room for a piece of `units` UTF-16 units that the page writes as UTF-8 (3 bytes a unit)
+    /// or as UTF-16.
+    char16_t* Piece(std::size_t units) {
+        m_piece.resize(units * 3 / 2 + 1);
+        return m_piece.data();
     }
-    std::u16string_view Units() const noexcept { return m_view; }
+
+    /// `removed` units from `at` became the piece: `units` UTF-16 units, as UTF-8 of `bytes`
+    /// bytes or, where `bytes` is negative, as UTF-16. The view now holds `breaks` breaks.
+    void Edit(std::size_t at, std::size_t removed, std::size_t units, std::ptrdiff_t bytes,
+              std::size_t breaks) {
+        if (at > m_text.size() || removed > m_text.size() - at) {
+            throw std::out_of_range("text view: a change of " + std::to_string(removed) +
+                                    " characters at " + std::to_string(at) +
+                                    " lies outside its text of " + std::to_string(m_text.size()));
+        }
+        std::u16string_view inserted;
+        if (bytes < 0) {
+            inserted = std::u16string_view(m_piece.data(), std::min(units, m_piece.size()));
+        } else {
+            const std::string_view utf8(
+                reinterpret_cast<const char*>(m_piece.data()),
+                std::min(static_cast<std::size_t>(bytes), m_piece.size() * sizeof(char16_t)));
+            // The decoder asks room for a unit per byte.
+            if (m_units.size() < utf8.size()) m_units.resize(utf8.size());
+            inserted = std::u16string_view(m_units.data(),
+                                           Utf8ToUtf16(utf8, m_units.data(), OnMalformed::Replace));
+        }
+        m_text.replace(at, removed, inserted);
+        m_breaks = breaks;
+    }
+
+    std::u16string_view Text() const noexcept { return m_text; }
+    std::size_t Breaks() const noexcept { return m_breaks; }
 
 private:
-    std::size_t m_capacity;       // units asked of the page at a time
-    std::vector<char16_t> m_raw;  // as bytes or units, as the page wrote it
+    std::u16string m_text;
+    std::size_t m_breaks = 0;
+    std::vector<char16_t> m_piece;  // as the page wrote it: bytes or units
     std::u16string m_units;
-    std::u16string_view m_view;
 };
 
 class WebMemo final : public WebControl<MemoImpl> {
 public:
-    WebMemo(TMemo& memo, int parent) : WebControl(uiw_create_memo(&memo, parent)) {}
+    WebMemo(TMemo& memo, int parent) : WebMemo(memo, parent, std::make_unique<Mirror>()) {}
 
     LineBreakStorage Storage() const noexcept override { return LineBreakStorage::Lf; }
-    std::size_t TextLength() const override {
-        return static_cast<std::size_t>(uiw_memo_length(Id()));
-    }
-    std::size_t BreakCount() const override {
-        return static_cast<std::size_t>(uiw_memo_breaks(Id()));
-    }
+    std::size_t TextLength() const override { return m_mirror->Text().size(); }
+    std::size_t BreakCount() const override { return m_mirror->Breaks(); }
     void ReadText(const TextReader& read) const override {
-        // Pieces of a size that keeps the copy in the cache and the program's memory small.
+        // In pieces, views of the mirror: the browser moves a long scan's code to its optimised
+        // tier only when the code is entered again, so a first lookup in one piece would run
+        // wholly in the unoptimised one.
         constexpr std::size_t kPiece = 1 << 15;
-        Piece piece(kPiece);
-        double at = 0;
-        while (const std::size_t got = piece.Read(Id(), at)) {
-            if (!read(piece.Units())) return;
-            at += static_cast<double>(got);
+        std::u16string_view text = m_mirror->Text();
+        while (!text.empty()) {
+            const std::u16string_view piece = text.substr(0, kPiece);
+            if (!read(piece)) return;
+            text.remove_prefix(piece.size());
         }
     }
     std::u16string TextEnd(std::size_t count) const override {
-        const std::size_t length = TextLength();
-        const std::size_t from = length - std::min(count, length);
-        Piece piece(length - from);
-        if (piece.Read(Id(), static_cast<double>(from)) == 0) return {};
-        return std::u16string(piece.Units());
+        const std::u16string_view text = m_mirror->Text();
+        return std::u16string(text.substr(text.size() - std::min(count, text.size())));
     }
+    // The view reports each of these back as it takes it (uiweb_memo_edit), as it would anything
+    // else: the mirror is what the view holds, not what was asked of it.
     void SetText(std::u16string_view text) override {
         uiw_memo_set_text(Id(), text.data(), Count(text.size()));
     }
@@ -326,6 +329,13 @@ public:
         uiw_memo_set_style(Id(), style.WordWrap ? 1 : 0, style.HorizontalScrollBar ? 1 : 0,
                            style.VerticalScrollBar ? 1 : 0);
     }
+
+private:
+    // The mirror exists before the view that reports to it.
+    WebMemo(TMemo& memo, int parent, std::unique_ptr<Mirror> mirror)
+        : WebControl(uiw_create_memo(&memo, mirror.get(), parent)), m_mirror(std::move(mirror)) {}
+
+    std::unique_ptr<Mirror> m_mirror;
 };
 
 class WebForm final : public FormImpl {
@@ -453,11 +463,15 @@ Backend& CurrentBackend() {
 
 namespace {
 
-// A change the user made to a text box passes through one buffer: the page writes the text that
-// now stands there (uiweb_text_buffer), then reports it (uiweb_text_changed).
+// A change the user made to a text box goes to the core as a copy of the mirror's units: the
+// core's answer (ReplaceRange) changes the mirror while the core holds the text.
 std::u16string& ChangedText() {
     static std::u16string text;
     return text;
+}
+
+ui::web::Mirror& MirrorOf(void* mirror) {
+    return *static_cast<ui::web::Mirror*>(mirror);
 }
 
 }  // namespace
@@ -481,17 +495,30 @@ EMSCRIPTEN_KEEPALIVE void uiweb_clicked(ui::TButton* button) {
     ui::ButtonActivated(*button);
 }
 
-EMSCRIPTEN_KEEPALIVE char16_t* uiweb_text_buffer(int length) {
-    ChangedText().resize(static_cast<std::size_t>(std::max(length, 0)));
-    return ChangedText().data();
+/// Room in a text view's mirror for a piece of `units` units of a change (see uiweb_memo_edit).
+EMSCRIPTEN_KEEPALIVE char16_t* uiweb_memo_piece(void* mirror, int units) {
+    return MirrorOf(mirror).Piece(static_cast<std::size_t>(std::max(units, 0)));
 }
 
-/// The user changed the text of `memo`: the `length` units in the buffer now stand from
-/// `begin` on (see ui::TextChanged); the core's answer comes back through memoReplace.
-EMSCRIPTEN_KEEPALIVE void uiweb_text_changed(ui::TMemo* memo, double begin, int length) {
-    std::u16string& text = ChangedText();
-    text.resize(static_cast<std::size_t>(std::max(length, 0)));
-    ui::TextChanged(*memo, static_cast<std::size_t>(begin), text);
+/// The text view whose mirror this is took a change: `removed` units from `at` are now the
+/// piece written (`units` units as UTF-8 of `bytes` bytes, or as UTF-16 where `bytes` is
+/// negative); it holds `breaks` line breaks now.
+EMSCRIPTEN_KEEPALIVE void uiweb_memo_edit(void* mirror, double at, double removed, int units,
+                                          int bytes, double breaks) {
+    MirrorOf(mirror).Edit(static_cast<std::size_t>(at), static_cast<std::size_t>(removed),
+                          static_cast<std::size_t>(std::max(units, 0)), bytes,
+                          static_cast<std::size_t>(breaks));
+}
+
+/// The user changed the text of `memo`: the `length` units from `begin` of its text (as the
+/// mirror holds it) stand where the change put text (see ui::TextChanged); the core's answer
+/// comes back through memoReplace.
+EMSCRIPTEN_KEEPALIVE void uiweb_text_changed(ui::TMemo* memo, void* mirror, double begin,
+                                             int length) {
+    const std::u16string_view text = MirrorOf(mirror).Text();
+    const std::size_t from = std::min(static_cast<std::size_t>(begin), text.size());
+    ChangedText().assign(text.substr(from, static_cast<std::size_t>(std::max(length, 0))));
+    ui::TextChanged(*memo, from, ChangedText());
 }
 
 /// The page is going away (closed, reloaded, left): a close request for `form`.

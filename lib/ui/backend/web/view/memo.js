@@ -1,18 +1,20 @@
-// memo.js: the text box: a CodeMirror 6 view, which lays out only the lines on screen; its text
-// read by the core in pieces of UTF-8 (UTF-16 where a surrogate is in them); every change the
-// user makes reported to the core, whose answer comes back by replace(); the program's own
-// changes outside the undo history.
+// memo.js: the text box: a CodeMirror 6 view, which lays out only the lines on screen; every
+// change it takes copied into the backend's mirror of its text in the program's memory (where
+// the core reads it); every change the user makes reported to the core, whose answer comes back
+// by replace(); the program's own changes outside the undo history.
 import { Annotation, EditorSelection, EditorState, Compartment, Transaction }
   from "@codemirror/state";
 import { EditorView, keymap } from "@codemirror/view";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
 
-import { module, reportKey, store, textChanged } from "./program.js";
+import { module, reportKey, store } from "./program.js";
 
 const encoder = new TextEncoder();
 const SURROGATE = /[\uD800-\uDFFF]/;
 const HIGH_SURROGATE = /[\uD800-\uDBFF]/;
-const REPORTED_PIECE = 1 << 16;  // units of a change the core sees at a time
+// Units of a change copied into the mirror, and seen by the core, at a time: the program's
+// memory, which never shrinks, grows by a piece, not by a pasted text.
+const PIECE = 1 << 16;
 
 // Marks the program's own changes (a new text, an append, the core's answer): not the user's,
 // so never reported back. ANSWER: the core's answer to a step of the user's, which it joins.
@@ -47,56 +49,26 @@ function userRanges(update) {
   return merged;
 }
 
-// The leaves of a document (each a block of whole lines), in order; listed once per document
-// (the idle encoding and the reads of a press walk the same list).
-function collectLeaves(text, out) {
-  if (text.children === null) out.push(text);
-  else for (const child of text.children) collectLeaves(child, out);
-  return out;
-}
-const leafLists = new WeakMap();
-function leavesOf(doc) {
-  let leaves = leafLists.get(doc);
-  if (leaves === undefined) {
-    leaves = collectLeaves(doc, []);
-    leafLists.set(doc, leaves);
+// Copies a piece of a change into the mirror (the backend's): `removed` units from `at` became
+// `s`, and the view now holds `breaks` line breaks. As UTF-8 where it can (the browser's encoder
+// is several times faster than a copy unit by unit), else as UTF-16 (a surrogate unpaired would
+// not survive UTF-8).
+function copyEdit(mirror, at, removed, s, breaks) {
+  const pointer = module._uiweb_memo_piece(mirror, s.length);
+  let bytes = -1;
+  if (!SURROGATE.test(s)) {
+    bytes = encoder.encodeInto(s, module.HEAPU8.subarray(pointer, pointer + 3 * s.length + 2))
+                   .written;
+  } else {
+    store(s, pointer);
   }
-  return leaves;
-}
-
-// A leaf's lines as UTF-8 (null where a surrogate is in them), encoded once while it lives.
-const encodedLeaves = new WeakMap();
-function encodedLeaf(leaf) {
-  let encoded = encodedLeaves.get(leaf);
-  if (encoded === undefined) {
-    const s = leaf.sliceString(0);
-    encoded = SURROGATE.test(s) ? null : encoder.encode(s);
-    encodedLeaves.set(leaf, encoded);
-  }
-  return encoded;
-}
-
-// Lists and encodes a new document's leaves while the browser is idle (not in the change that
-// made it, which may be a press), so that the next press finds them ready; a document already
-// replaced (`current` false) is left.
-function prepareLeaves(doc, current) {
-  let leaves = null;
-  let index = 0;
-  const idle = globalThis.requestIdleCallback ?? ((work) => setTimeout(() => work({
-    timeRemaining: () => 5,
-  }), 50));
-  const work = (deadline) => {
-    if (!current()) return;
-    leaves ??= leavesOf(doc);
-    while (index < leaves.length && deadline.timeRemaining() > 1) encodedLeaf(leaves[index++]);
-    if (index < leaves.length) idle(work);
-  };
-  idle(work);
+  module._uiweb_memo_edit(mirror, at, removed, s.length, bytes, breaks);
 }
 
 export class Memo {
-  constructor(cookie) {
+  constructor(cookie, mirror) {
     this.cookie = cookie;
+    this.mirror = mirror;
     this.element = document.createElement("div");
     this.element.className = "ui-memo";
     // The sunken edge is the frame's: the element itself may be smaller than the edge.
@@ -136,9 +108,8 @@ export class Memo {
         EditorView.contentAttributes.of({ role: "generic" }),
         EditorView.updateListener.of((update) => {
           if (!update.docChanged) return;
+          this.mirrorChanges(update);
           this.reportChanges(update);
-          const doc = update.view.state.doc;  // with the core's answer in it
-          if (doc.lines > 1000) prepareLeaves(doc, () => this.doc === doc);
         }),
       ],
     });
@@ -164,25 +135,46 @@ export class Memo {
       this.answerJoins = false;
     }
   }
+  // The mirror takes every change the view took, in order, the program's own too: the core
+  // reads what the view holds.
+  mirrorChanges(update) {
+    for (const tr of update.transactions) {
+      if (!tr.docChanged) continue;
+      const breaks = tr.state.doc.lines - 1;
+      // Each change in turn: those before it are in already, so it starts where the new
+      // document has it, and takes out what the old one held.
+      tr.changes.iterChanges((fromA, toA, fromB, _toB, inserted) => {
+        let removed = toA - fromA;
+        let at = 0;
+        do {
+          const end = Math.min(inserted.length, at + PIECE);
+          copyEdit(this.mirror, fromB + at, removed, inserted.sliceString(at, end), breaks);
+          removed = 0;
+          at = end;
+        } while (at < inserted.length);
+      });
+    }
+  }
+  // A range of the mirror goes to the core in pieces of whole lines where they are short
+  // enough (a pair of surrogates kept whole), back to front as the ranges are.
   reportRanges(doc, ranges) {
     for (let r = ranges.length - 1; r >= 0; --r) {
       const [from, to] = ranges[r];
-      const s = doc.sliceString(from, to);
       const pieces = [];
-      let at = 0;
+      let at = from;
       do {
-        let end = Math.min(s.length, at + REPORTED_PIECE);
-        if (end < s.length) {
-          const lineEnd = s.lastIndexOf("\n", end - 1);
-          if (lineEnd >= at) end = lineEnd + 1;
-          else if (HIGH_SURROGATE.test(s[end - 1])) --end;  // a pair stays whole
+        let end = Math.min(to, at + PIECE);
+        if (end < to) {
+          const lineStart = doc.lineAt(end).from;  // just after the last break before `end`
+          if (lineStart > at) end = lineStart;
+          else if (HIGH_SURROGATE.test(doc.sliceString(end - 1, end))) --end;
         }
         pieces.push([at, end]);
         at = end;
-      } while (at < s.length);
+      } while (at < to);
       for (let p = pieces.length - 1; p >= 0; --p) {
         const [start, end] = pieces[p];
-        textChanged(this.cookie, from + start, s.slice(start, end));
+        module._uiweb_text_changed(this.cookie, this.mirror, start, end - start);
       }
     }
   }
@@ -195,70 +187,19 @@ export class Memo {
                                     : [Transaction.addToHistory.of(false), fromProgram.of(true)],
     });
   }
-  // Copies at most `capacity` units of the text from `from` into the program's memory at
-  // `pointer` (room for 3 bytes a unit), as UTF-8 where it can, else as UTF-16 (a surrogate
-  // unpaired would not survive UTF-8). info[0]: 1 for UTF-8, 0 for UTF-16; info[1]: the bytes
-  // written. Returns the units read.
-  //
-  // The core reads the whole text front to back for every lookup: a read from the start walks
-  // the document's leaves (blocks of lines, shared by every version of the document they are
-  // in) and copies each one's UTF-8, encoded once and kept while the leaf lives; reads that go
-  // on where the last one ended go on with the walk.
-  read(from, pointer, capacity, info) {
-    const doc = this.doc;
-    const out = info >>> 2;
-    if (from === 0) this.walk = { doc, at: 0, leaves: leavesOf(doc), index: 0 };
-    const walk = this.walk;
-    if (walk !== undefined && walk.doc === doc && walk.at === from) {
-      const heap = module.HEAPU8;
-      let bytes = 0;
-      let units = 0;
-      while (walk.index < walk.leaves.length) {
-        const leaf = walk.leaves[walk.index];
-        const last = walk.index === walk.leaves.length - 1;
-        const leafUnits = leaf.length + (last ? 0 : 1);
-        const encoded = encodedLeaf(leaf);
-        if (encoded === null || leafUnits > capacity) break;
-        if (units + leafUnits > capacity || bytes + encoded.length + 1 > 3 * capacity) break;
-        heap.set(encoded, pointer + bytes);
-        bytes += encoded.length;
-        if (!last) heap[pointer + bytes++] = 10;
-        units += leafUnits;
-        ++walk.index;
-      }
-      if (units > 0) {
-        walk.at += units;
-        module.HEAP32[out] = 1;
-        module.HEAP32[out + 1] = bytes;
-        return units;
-      }
-    }
-    // Anywhere else (or a leaf that cannot go whole): the range itself.
-    this.walk = undefined;
-    const piece = doc.sliceString(from, Math.min(doc.length, from + capacity));
-    if (!SURROGATE.test(piece)) {
-      const { written } = encoder.encodeInto(
-        piece, module.HEAPU8.subarray(pointer, pointer + 3 * capacity));
-      module.HEAP32[out] = 1;
-      module.HEAP32[out + 1] = written;
-    } else {
-      store(piece, pointer);
-      module.HEAP32[out] = 0;
-      module.HEAP32[out + 1] = 2 * piece.length;
-    }
-    return piece.length;
-  }
   // A new text starts a new undo history, as a native text box's does: the history is taken
-  // out with the old text and put back empty. The caret goes to the start.
+  // out with the old text and put back empty, in two transactions that the view takes as one
+  // update. The caret goes to the start.
   setText(s) {
-    this.view.dispatch({
+    const replaced = this.view.state.update({
       changes: { from: 0, to: this.doc.length, insert: s },
       selection: EditorSelection.cursor(0),
       scrollIntoView: true,
       annotations: [Transaction.addToHistory.of(false), fromProgram.of(true)],
       effects: this.undo.reconfigure([]),
     });
-    this.view.dispatch({ effects: this.undo.reconfigure(undoHistory()) });
+    this.view.dispatch([
+      replaced, replaced.state.update({ effects: this.undo.reconfigure(undoHistory()) })]);
   }
   append(s) {
     const end = this.doc.length;

@@ -38,8 +38,8 @@ export const view = {
     button.parent = objects.get(parent);
     return add(button);
   },
-  createMemo(cookie, parent) {
-    const memo = new Memo(cookie);
+  createMemo(cookie, mirror, parent) {
+    const memo = new Memo(cookie, mirror);
     memo.parent = objects.get(parent);
     return add(memo);
   },
@@ -126,12 +126,8 @@ export const view = {
     return document.activeElement === target || target.contains(document.activeElement);
   },
 
-  // Text view primitives: lengths in UTF-16 units, every break one LF.
-  memoLength(id) { return objects.get(id).doc.length; },
-  memoBreaks(id) { return objects.get(id).doc.lines - 1; },
-  memoRead(id, from, pointer, capacity, info) {
-    return objects.get(id).read(from, pointer, capacity, info);
-  },
+  // Text view primitives: lengths in UTF-16 units, every break one LF. The backend reads the
+  // text from its mirror, which the view keeps current.
   memoSetText(id, s) { objects.get(id).setText(s); },
   memoAppend(id, s) { objects.get(id).append(s); },
   memoReplace(id, from, length, s) { objects.get(id).replace(from, length, s); },

@@ -64,10 +64,3 @@ export function reportKey(object, event, lineBreak) {
   if (answer === ANSWER_LINE_BREAK) lineBreak?.();
   return true;
 }
-
-// Reports a change the user made to a text box: `s` now stands from unit `begin` on. The core
-// puts its answer in by the view's memoReplace, before this returns.
-export function textChanged(cookie, begin, s) {
-  store(s, module._uiweb_text_buffer(s.length));
-  module._uiweb_text_changed(cookie, begin, s.length);
-}

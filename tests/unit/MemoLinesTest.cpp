@@ -8,6 +8,7 @@
 
 #include "Events.h"
 #include "ExpectedTable.h"
+#include "LineScan.h"
 #include "MemoLines.h"
 #include "Unit1.h"
 #include "ui/NullBackend.h"
@@ -112,6 +113,26 @@ TEST(MemoLines, APressInOneEventWritesWhatAFreshScanWould) {
         // Outside an event every lookup reads afresh: an edit in between counts.
         memo.SetText(u"edited");
         EXPECT_EQ(lines.IndexOf(kSeparator), -1);
+    }
+}
+
+// The break search goes eight units at a time where it can: it finds what a plain search finds,
+// wherever the unit lies against those eight, whatever the search starts from, for units above
+// U+7FFF too.
+TEST(LineScan, FindUnitFindsWhatAPlainSearchFinds) {
+    for (const char16_t unit : {u'\n', u'\r', u'\u2028'}) {
+        for (std::size_t size = 0; size <= 40; ++size) {
+            for (std::size_t place = 0; place <= size; ++place) {
+                std::u16string text(size, u'x');
+                if (place < size) text[place] = unit;
+                if (size > 30) text[size - 1] = unit;  // a second one behind
+                for (std::size_t from = 0; from <= size + 1; ++from) {
+                    EXPECT_EQ(ui::detail::FindUnit(text, unit, from),
+                              std::u16string_view(text).find(unit, from))
+                        << "size " << size << ", at " << place << ", from " << from;
+                }
+            }
+        }
     }
 }
 

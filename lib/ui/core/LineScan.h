@@ -5,14 +5,50 @@
 // split at LF alone (a CR before a break is in its line either way), so it is scanned as it is.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "LocaleCompareDetail.h"
 #include "ui/Strings.h"
 
 namespace ui::detail {
+
+/// The first `unit` in `text` at or after `from`, or npos: a scan of the whole text for every
+/// line break, eight units at a time where the machine has vector instructions.
+inline std::size_t FindUnit(std::u16string_view text, char16_t unit, std::size_t from) noexcept {
+    const char16_t* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t at = from;
+#if defined(__wasm_simd128__)
+    const v128_t wanted = wasm_i16x8_splat(static_cast<std::int16_t>(unit));
+    for (; at + 8 <= size; at += 8) {
+        const v128_t units = wasm_v128_load(data + at);
+        const std::uint32_t hits = wasm_i16x8_bitmask(wasm_i16x8_eq(units, wanted));
+        if (hits != 0) return at + static_cast<std::size_t>(__builtin_ctz(hits));
+    }
+#elif defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
+    for (; at + 8 <= size; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const unsigned hits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)));
+        if (hits != 0) return at + static_cast<std::size_t>(__builtin_ctz(hits)) / 2;
+    }
+#endif
+    for (; at < size; ++at) {
+        if (data[at] == unit) return at;
+    }
+    return std::u16string_view::npos;
+}
 
 class LineScanner {
 public:
@@ -47,14 +83,14 @@ private:
         }
         std::size_t begin = 0;
         if (m_lfBreaks) {
-            for (std::size_t at = text.find(u'\n'); at != std::u16string_view::npos;
-                 at = text.find(u'\n', begin)) {
+            for (std::size_t at = FindUnit(text, u'\n', 0); at != std::u16string_view::npos;
+                 at = FindUnit(text, u'\n', begin)) {
                 if (visit(text.substr(begin, at - begin), m_index++)) return false;
                 begin = at + 1;
             }
         } else {
-            for (std::size_t at = text.find(u'\r'); at != std::u16string_view::npos;
-                 at = text.find(u'\r', at + 1)) {
+            for (std::size_t at = FindUnit(text, u'\r', 0); at != std::u16string_view::npos;
+                 at = FindUnit(text, u'\r', at + 1)) {
                 if (at + 1 == text.size()) break;  // the next piece decides
                 if (text[at + 1] != u'\n') continue;
                 if (visit(text.substr(begin, at - begin), m_index++)) return false;

@@ -15,8 +15,11 @@ namespace ui::detail {
 /// True when every unit of `text` is printable ASCII (U+0020..U+007E); true for "".
 inline bool IsPrintableAscii(std::u16string_view text) noexcept {
     // No early exit: the loop stays branch-free so the compiler can vectorise it.
-    unsigned outside = 0;
-    for (const char16_t c : text) outside |= static_cast<unsigned>(c - u' ') > 0x5Eu;
+    // Sixteen-bit arithmetic throughout, so a vector holds eight units rather than four.
+    char16_t outside = 0;
+    for (const char16_t c : text) {
+        outside |= static_cast<char16_t>(static_cast<char16_t>(c - u' ') > u'\x5E');
+    }
     return outside == 0;
 }
 

@@ -57,4 +57,8 @@ std::invalid_argument FaceNameTooLong(std::u16string_view face, std::size_t limi
                                  "\" is longer than " + std::to_string(limit) + " characters");
 }
 
+MessageBoxWords BoxWords() noexcept {
+    return {u"OK", u"Error"};
+}
+
 }  // namespace ui

@@ -42,6 +42,7 @@
 #include "ui/Text.h"
 #include "ui/backend/Backend.h"
 #include "ui/backend/Colors.h"
+#include "ui/backend/Errors.h"
 #include "ui/backend/FontMatch.h"
 #include "ui/backend/Input.h"
 
@@ -125,9 +126,13 @@ EM_JS(int, uiw_page_path, (char16_t* buffer, int capacity), {
 });
 EM_JS(void, uiw_activate, (int id), { UiWebView.activate(id); });
 EM_JS(void, uiw_message_box, (int owner, const char16_t* title, int titleLength,
-                              const char16_t* message, int messageLength), {
+                              const char16_t* message, int messageLength,
+                              const char16_t* button, int buttonLength,
+                              const char16_t* icon, int iconLength), {
     UiWebView.messageBox(owner, UiWebView.text(title, titleLength),
-                               UiWebView.text(message, messageLength));
+                         UiWebView.text(message, messageLength),
+                         {button: UiWebView.text(button, buttonLength),
+                          icon: UiWebView.text(icon, iconLength)});
 });
 EM_JS(void, uiw_beep, (), { UiWebView.beep(); });
 EM_JS(void, uiw_started, (), { UiWebView.started(); });
@@ -437,8 +442,10 @@ public:
     // (uiweb_box_closed). A dialog of the page is modal to all of it, owner or not.
     BoxEnd ShowMessageBox(FormImpl* owner, BoxModality /*modality*/, std::u16string_view title,
                           std::u16string_view message) override {
+        const MessageBoxWords words = BoxWords();
         uiw_message_box(owner != nullptr ? IdOf(*owner) : 0, title.data(), Count(title.size()),
-                        message.data(), Count(message.size()));
+                        message.data(), Count(message.size()), words.Button.data(),
+                        Count(words.Button.size()), words.Icon.data(), Count(words.Icon.size()));
         return BoxEnd::Open;
     }
     void Beep() noexcept override { uiw_beep(); }

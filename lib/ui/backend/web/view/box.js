@@ -1,9 +1,10 @@
 // box.js: the modal message box of the page: a dialog with a title, the error icon, the message
-// and OK; closing it (OK, Enter, Escape) is handled at once, not on the dialog's later event;
-// the focus stays in it until it closes.
+// and one button, worded by the program (words.button, words.icon); closing it (the button,
+// Enter, Escape) is handled at once, not on the dialog's later event; the focus stays in it
+// until it closes.
 let boxes = 0;
 
-export function messageBox(title, message, ownerId, closed) {
+export function messageBox(title, message, words, ownerId, closed) {
   const id = ++boxes;
   const dialog = document.createElement("dialog");
   dialog.className = "ui-box";
@@ -18,7 +19,7 @@ export function messageBox(title, message, ownerId, closed) {
   const icon = document.createElement("div");
   icon.className = "ui-box-icon";
   icon.setAttribute("role", "img");
-  icon.setAttribute("aria-label", "Error");
+  icon.setAttribute("aria-label", words.icon);
   const text = document.createElement("p");
   text.id = `ui-box-text-${id}`;
   text.textContent = message;
@@ -27,7 +28,7 @@ export function messageBox(title, message, ownerId, closed) {
   buttons.className = "ui-box-buttons";
   const ok = document.createElement("button");
   ok.type = "button";
-  ok.textContent = "OK";
+  ok.textContent = words.button;
   buttons.append(ok);
   dialog.setAttribute("aria-labelledby", heading.id);
   dialog.setAttribute("aria-describedby", text.id);

@@ -144,8 +144,8 @@ export const view = {
     const path = decodeURIComponent(location.pathname);
     return path === "" || path.endsWith("/") ? `${path}index.html` : path;
   },
-  messageBox(ownerId, title, message) {
-    messageBox(title, message, ownerId, () => module._uiweb_box_closed());
+  messageBox(ownerId, title, message, words) {
+    messageBox(title, message, words, ownerId, () => module._uiweb_box_closed());
   },
   // Where an error could not be shown in a box: the console, in the program's name (the page's
   // application-name).

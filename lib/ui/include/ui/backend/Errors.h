@@ -33,4 +33,12 @@ std::runtime_error PlatformError(PlatformFailure failure, unsigned long code);
 /// The error for a face name longer than the `limit` characters the platform takes.
 std::invalid_argument FaceNameTooLong(std::u16string_view face, std::size_t limit);
 
+/// The words of a message box a backend draws itself (a platform's own box brings its own, in
+/// the user's language): its one button, and the name its error icon is read out by.
+struct MessageBoxWords {
+    std::u16string_view Button;
+    std::u16string_view Icon;
+};
+MessageBoxWords BoxWords() noexcept;
+
 }  // namespace ui

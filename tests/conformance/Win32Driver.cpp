@@ -120,8 +120,12 @@ void CALLBACK AskToClose(HWND /*window*/, UINT /*message*/, UINT_PTR id, DWORD /
     KillTimer(nullptr, id);
     if (g_closing.way == Driver::CloseWay::Window) {
         SendMessageW(g_closing.window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    } else if (SendMessageW(g_closing.window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE) {
-        SendMessageW(g_closing.window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    } else {
+        // The flag's bit is the sign bit of a 32-bit LPARAM: the same bits, said so.
+        const auto logoff = static_cast<LPARAM>(ENDSESSION_LOGOFF);
+        if (SendMessageW(g_closing.window, WM_QUERYENDSESSION, 0, logoff) != FALSE) {
+            SendMessageW(g_closing.window, WM_ENDSESSION, TRUE, logoff);
+        }
     }
 }
 

@@ -4,11 +4,9 @@
 // real message boxes.
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -25,6 +23,7 @@
 #include <csignal>
 #include <memory>
 
+#include "../common/QtDrop.h"
 #include "Driver.h"
 #include "MessageBoxReader.h"
 #include "QtFonts.h"
@@ -215,17 +214,7 @@ public:
     }
 
     void Drop(ui::TMemo& memo, std::u16string_view text) override {
-        // What a drag from another program delivers: enter, move, drop, with its data.
-        QPlainTextEdit& edit = EditOf(memo);
-        QMimeData data;
-        data.setText(ToQ(text));
-        const QPoint at = edit.cursorRect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit.viewport(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit.viewport(), &move);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit.viewport(), &drop);
+        DropText(EditOf(memo), ToQ(text));
         Settle();
     }
 

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "LineListCases.h"
+#include "QtDrop.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
 #include "ui/QtBackend.h"
@@ -242,18 +242,7 @@ private:
                  QApplication::clipboard()->setText(text);
                  QTest::keySequence(&edit, QKeySequence::Paste);
              }},
-            {"dropped",
-             [](QPlainTextEdit& edit, const QString& text) {
-                 QMimeData data;
-                 data.setText(text);
-                 const QPoint at = edit.cursorRect().center();
-                 QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-                 QApplication::sendEvent(edit.viewport(), &enter);
-                 QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-                 QApplication::sendEvent(edit.viewport(), &move);
-                 QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-                 QApplication::sendEvent(edit.viewport(), &drop);
-             }},
+            {"dropped", DropText},
             {"committed by an input method",
              [](QPlainTextEdit& edit, const QString& text) {
                  QInputMethodEvent commit;

@@ -3,6 +3,9 @@
 # then times them in headless Chromium served from 127.0.0.1. Run on demand, never by tests.
 #   scripts/bench-web.sh [press|trace|memory|startup|size|all] [--runs=K] [line counts...]
 #       [--against=<build folder>]   press and trace: that build's page too, side by side
+#   scripts/bench-web.sh profile [--runs=K] [--case=a|b|c] [line count]
+#                                    a press's time by function, from a build of the page that
+#                                    keeps the program's function names (build/web-profile)
 #   scripts/bench-web.sh native [line counts...]   the same presses of the native Linux program
 #                                                  (scripts/bench-qt.sh press, cases a, b, c) of
 #                                                  this tree, or of the tree FP_NATIVE_SOURCE names
@@ -13,9 +16,9 @@ cd "$(dirname "$0")/.."
 what=${1:-all}
 [ $# -gt 0 ] && shift
 case "$what" in
-    press | trace | memory | startup | size | all | native) ;;
+    press | trace | memory | startup | size | all | native | profile) ;;
     *)
-        echo "usage: $0 [press|trace|memory|startup|size|all|native] [--runs=K] [--against=<build folder>] [line counts...]" >&2
+        echo "usage: $0 [press|trace|memory|startup|size|all|native|profile] [--runs=K] [--against=<build folder>] [line counts...]" >&2
         exit 2
         ;;
 esac
@@ -47,6 +50,15 @@ npm=$build/tests/web/npm
 mkdir -p "$npm"
 cp tests/web/package.json tests/web/package-lock.json "$npm"/
 npm ci --prefix "$npm" --no-audit --no-fund --loglevel=error
+if [ "$what" = profile ]; then
+    # The same page with the program's function names kept for the profiler.
+    profiled=build/web-profile
+    cmake --preset web-app -B "$profiled" -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs >/dev/null
+    cmake --build "$profiled" --target FormatProbe -j2 >/dev/null
+    mkdir -p "$profiled"/tests/web
+    ln -sfn "$(realpath "$npm")" "$profiled"/tests/web/npm
+    build=$profiled
+fi
 node bench/web/page_bench.mjs "$build" "$what" "$@"
 if [ "$what" = all ]; then
     echo "== the native Linux program (Qt), same cases"

@@ -2,6 +2,7 @@
 // (scripts/bench-web.sh), never by the tests.
 //   node page_bench.mjs <build folder> [press|trace|memory|startup|size|all] [--runs=K]
 //                       [--against=<build folder>] [--case=a|b|c] [line counts]
+//   node page_bench.mjs <build folder> profile [--runs=K] [--case=a|b|c] [line count]
 // press    one press (Enter on the button) from the key's arrival to the second animation frame
 //          after it (and, beside it, the program's own handling of the key), cases a (table on
 //          line 2), b (no separator), c (separator last), at 1,000 and 100,000 lines, beside the
@@ -18,6 +19,9 @@
 //          the text read out of the view where a build does that, the view's transactions) and
 //          the main thread's work to the second frame by kind (scripting, style, layout, paint,
 //          garbage collection); means of the runs
+// profile  where a press's time goes by function: the sampling profiler's self time (one case,
+//          default b, at 100,000 lines unless a count is given), the program's functions named
+//          in a build that keeps their names
 // memory   what the page holds between presses at 100,000 lines (after a press, garbage
 //          collected) beyond the same page holding its start text, against the text's size
 // startup  navigation to the window shown and ready for a press, then two frames, beside a bare
@@ -405,6 +409,62 @@ async function trace(browser, builds) {
   for (const { page } of pages) await page.close();
 }
 
+// Where a press's time goes, by function: Chromium's sampling profiler over the press (one case,
+// default b, at 100,000 lines unless a count is given), self time summed over the runs, the
+// busiest functions first. The program's own functions are named where the build keeps their
+// names (scripts/bench-web.sh profile links such a build).
+// A C++ function's name without its template arguments and parameter types.
+function shortName(name) {
+  for (const group of [/<[^<>]*>/g, /\([^()]+\)/g]) {
+    for (let previous = ""; previous !== name;) {
+      previous = name;
+      name = name.replace(group, group.source.startsWith("<") ? "" : "()");
+    }
+  }
+  return name;
+}
+
+async function profile(browser, builds) {
+  const which = option("case") ?? "b";
+  const lines = sizes[0] ?? 100000;
+  const runs = Number(runsOption ?? 9);
+  const timed = await preparedPage(browser, builds[0], which, lines);
+  const { page, text } = timed;
+  const cdp = await page.createCDPSession();
+  await cdp.send("Profiler.enable");
+  await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
+  const self = new Map();
+  let total = 0;
+  for (let run = 0; run < runs; ++run) {
+    if (run > 0) {
+      if (which === "b") await prepare(page, text);
+      else await cutRows(page);
+    } else {
+      await idle(page);
+    }
+    await cdp.send("Profiler.start");
+    await timeKey(page, "Enter");
+    const { profile: samples } = await cdp.send("Profiler.stop");
+    if (run === 0) await checkText(timed, which);
+    const byId = new Map(samples.nodes.map((node) => [node.id, node]));
+    const deltas = samples.timeDeltas;
+    for (let i = 0; i < samples.samples.length; ++i) {
+      const { functionName, url } = byId.get(samples.samples[i]).callFrame;
+      const name = `${shortName(functionName || "(anonymous)")} ${url.split("/").pop()}`;
+      if (/^\((idle|program|garbage collector)\)/.test(functionName)) continue;
+      const time = (deltas[i + 1] ?? 0) / 1000;
+      self.set(name, (self.get(name) ?? 0) + time);
+      total += time;
+    }
+  }
+  await cdp.detach();
+  await page.close();
+  console.log(`Where a press's time goes by function: case ${which} at ${lines} lines, self time ` +
+              `(ms, mean of ${runs} runs; ${(total / runs).toFixed(1)} in all)`);
+  const top = [...self].sort((x, y) => y[1] - x[1]).slice(0, 25);
+  for (const [name, time] of top) console.log(`  ${(time / runs).toFixed(2).padStart(7)}  ${name}`);
+}
+
 // Memory in use after a full collection: the page's heaps plus the program's WebAssembly memory.
 async function held(page) {
   const cdp = await page.createCDPSession();
@@ -513,6 +573,7 @@ try {
   if (what === "memory" || what === "all") await memory(browser, url);
   if (what === "press" || what === "all") await pressTimes(browser, builds);
   if (what === "trace") await trace(browser, builds);
+  if (what === "profile") await profile(browser, builds);
 } finally {
   await browser.close();
   for (const build of builds) build.server.close();

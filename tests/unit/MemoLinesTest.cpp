@@ -136,4 +136,22 @@ TEST(LineScan, FindUnitFindsWhatAPlainSearchFinds) {
     }
 }
 
+// The ASCII check also goes eight units at a time, its last eight overlapping: a unit just
+// outside printable ASCII, on either side, is seen wherever it lies.
+TEST(LineScan, PrintableAsciiCheckSeesEveryUnit) {
+    for (const char16_t unit : {u'\x1F', u'\x7F', u'\n', u'\u00E9', u'\uFF0D'}) {
+        for (std::size_t size = 0; size <= 40; ++size) {
+            const std::u16string plain(size, u'~');
+            EXPECT_TRUE(ui::detail::IsPrintableAscii(plain)) << "size " << size;
+            for (std::size_t place = 0; place < size; ++place) {
+                std::u16string text(size, u' ');
+                text[place] = unit;
+                EXPECT_FALSE(ui::detail::IsPrintableAscii(text))
+                    << "size " << size << ", U+" << std::hex << static_cast<int>(unit) << " at "
+                    << std::dec << place;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -75,11 +75,26 @@ public:
 
 private:
     template <class Visit>
-    bool Scan(std::u16string_view piece, Visit& visit, bool last) {
-        std::u16string_view text = piece;
+    bool Scan(std::u16string_view text, Visit& visit, bool last) {
         if (!m_carry.empty()) {
-            m_carry.append(piece);
-            text = m_carry;
+            // Only the line begun in an earlier piece is put together; the rest of this one is
+            // viewed where it lies.
+            std::size_t used = 0;  // units of `text` that end the line, its break included
+            if (!m_lfBreaks && m_carry.back() == u'\r' && !text.empty() && text.front() == u'\n') {
+                m_carry.pop_back();
+                used = 1;
+            } else {
+                const std::size_t at = BreakAt(text);
+                if (at == std::u16string_view::npos) {
+                    m_carry.append(text);
+                    if (!last) return true;
+                    return !VisitCarry(visit);
+                }
+                m_carry.append(text.substr(0, at));
+                used = at + (m_lfBreaks ? 1 : kLineBreak.size());
+            }
+            if (VisitCarry(visit)) return false;
+            text.remove_prefix(used);
         }
         std::size_t begin = 0;
         if (m_lfBreaks) {
@@ -98,14 +113,29 @@ private:
                 at = begin - 1;
             }
         }
-        if (last) {
-            const bool stopped = begin < text.size() && visit(text.substr(begin), m_index++);
-            m_carry.clear();
-            return !stopped;
-        }
-        std::u16string rest(text.substr(begin));  // may view m_carry itself: copy first
-        m_carry = std::move(rest);
+        if (last) return !(begin < text.size() && visit(text.substr(begin), m_index++));
+        m_carry.assign(text.substr(begin));
         return true;
+    }
+
+    // Where the first line of `text` ends: its break, or npos where the text holds none (or
+    // ends in a CR that the next piece may make one).
+    std::size_t BreakAt(std::u16string_view text) const noexcept {
+        if (m_lfBreaks) return FindUnit(text, u'\n', 0);
+        for (std::size_t at = FindUnit(text, u'\r', 0); at != std::u16string_view::npos;
+             at = FindUnit(text, u'\r', at + 1)) {
+            if (at + 1 == text.size()) break;
+            if (text[at + 1] == u'\n') return at;
+        }
+        return std::u16string_view::npos;
+    }
+
+    // Visits the line put together and lets it go; true when `visit` ended the scan.
+    template <class Visit>
+    bool VisitCarry(Visit& visit) {
+        const bool stopped = visit(std::u16string_view(m_carry), m_index++);
+        m_carry.clear();
+        return stopped;
     }
 
     std::u16string m_carry;  // the start of a line whose end has not arrived yet
@@ -143,9 +173,11 @@ public:
     explicit LineMatcher(std::u16string_view line)
         : m_line(line), m_ascii(IsPrintableAscii(line)) {}
     bool operator()(std::u16string_view candidate) const {
-        if (candidate == m_line) return true;
-        if (m_ascii && IsPrintableAscii(candidate)) return AsciiEqualsIgnoreCase(candidate, m_line);
-        return LocaleEquals(candidate);
+        if (!m_ascii) return candidate == m_line || LocaleEquals(candidate);
+        // A match case aside holds only printable ASCII, as the wanted line does; otherwise a
+        // printable ASCII line is no match, and only a line with some other unit needs the locale.
+        if (AsciiEqualsIgnoreCase(candidate, m_line)) return true;
+        return !IsPrintableAscii(candidate) && LocaleEquals(candidate);
     }
 
 private:

@@ -10,15 +10,49 @@
 #include <string>
 #include <string_view>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ui::detail {
 
 /// True when every unit of `text` is printable ASCII (U+0020..U+007E); true for "".
 inline bool IsPrintableAscii(std::u16string_view text) noexcept {
+    // A unit is outside when it less a space is above 0x5E (unsigned, so below a space too).
+    const char16_t* const data = text.data();
+    const std::size_t size = text.size();
+#if defined(__wasm_simd128__)
+    if (size >= 8) {
+        // Eight units at a time, the last eight overlapping the ones before: no unit left over.
+        const v128_t space = wasm_i16x8_splat(0x20);
+        const v128_t last = wasm_i16x8_splat(0x5E);
+        auto outside = [&](std::size_t at) {
+            return wasm_u16x8_gt(wasm_i16x8_sub(wasm_v128_load(data + at), space), last);
+        };
+        v128_t any = outside(size - 8);
+        for (std::size_t at = 0; at + 8 < size; at += 8) any = wasm_v128_or(any, outside(at));
+        return !wasm_v128_any_true(any);
+    }
+#elif defined(__SSE2__)
+    if (size >= 8) {
+        // As above; a saturated subtraction leaves a unit over 0x5E non-zero.
+        const __m128i space = _mm_set1_epi16(0x20);
+        const __m128i last = _mm_set1_epi16(0x5E);
+        auto outside = [&](std::size_t at) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            return _mm_subs_epu16(_mm_sub_epi16(units, space), last);
+        };
+        __m128i any = outside(size - 8);
+        for (std::size_t at = 0; at + 8 < size; at += 8) any = _mm_or_si128(any, outside(at));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
     // No early exit: the loop stays branch-free so the compiler can vectorise it.
-    // Sixteen-bit arithmetic throughout, so a vector holds eight units rather than four.
     char16_t outside = 0;
-    for (const char16_t c : text) {
-        outside |= static_cast<char16_t>(static_cast<char16_t>(c - u' ') > u'\x5E');
+    for (std::size_t at = 0; at < size; ++at) {
+        outside |= static_cast<char16_t>(static_cast<char16_t>(data[at] - u' ') > u'\x5E');
     }
     return outside == 0;
 }

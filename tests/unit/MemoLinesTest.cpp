@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Events.h"
@@ -11,6 +12,7 @@
 #include "LineScan.h"
 #include "MemoLines.h"
 #include "Unit1.h"
+#include "ui/Compare.h"
 #include "ui/NullBackend.h"
 #include "ui/Strings.h"
 #include "ui/backend/Backend.h"
@@ -67,8 +69,8 @@ TEST(MemoLines, EveryStoragePresentsTheSameText) {
     for (const ui::LineBreakStorage storage :
          {ui::LineBreakStorage::CrLf, ui::LineBreakStorage::Lf, ui::LineBreakStorage::Paragraphs}) {
         for (const std::u16string& given :
-             {kTexts[2], kTexts[5], kTexts[6], kTexts[7], std::u16string(u"a\u2028b\u2029c\r\n"),
-              std::u16string(u"\n")}) {
+             {kTexts[2], kTexts[5], kTexts[6], kTexts[7], kTexts[9],
+              std::u16string(u"a\u2028b\u2029c\r\n"), std::u16string(u"\n")}) {
             for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{3}, std::size_t{0}}) {
                 SCOPED_TRACE(testing::Message() << "storage " << static_cast<int>(storage)
                                                 << ", pieces of " << pieceSize);
@@ -79,6 +81,12 @@ TEST(MemoLines, EveryStoragePresentsTheSameText) {
                 EXPECT_EQ(lines.Text(), expected.Text());
                 EXPECT_EQ(lines.Count(), expected.Count());
                 EXPECT_EQ(lines.IndexOf(u"b"), expected.IndexOf(u"b"));
+                // Against the comparison itself, line by line: the line search takes shortcuts.
+                int separatorAt = -1;
+                for (int i = expected.Count() - 1; i >= 0; --i) {
+                    if (ui::LocaleEqualsIgnoreCase(expected.Get(i), kSeparator)) separatorAt = i;
+                }
+                EXPECT_EQ(lines.IndexOf(kSeparator), separatorAt);
                 lines.Add(u"row");
                 expected.Add(u"row");
                 EXPECT_EQ(lines.Text(), expected.Text());
@@ -130,6 +138,49 @@ TEST(LineScan, FindUnitFindsWhatAPlainSearchFinds) {
                     EXPECT_EQ(ui::detail::FindUnit(text, unit, from),
                               std::u16string_view(text).find(unit, from))
                         << "size " << size << ", at " << place << ", from " << from;
+                }
+            }
+        }
+    }
+}
+
+// The search for line feeds tells whether each line is printable ASCII on the way: it answers
+// as the two plain searches wherever the breaks and a unit outside ASCII lie against the eight
+// units read at a time (two breaks in one eight, an odd unit just behind a break, none), and
+// stops where it is told to.
+TEST(LineScan, LineFeedSearchTellsWhatThePlainChecksTell) {
+    for (const char16_t odd : {u'\x7F', u'\u00E9', u'\r'}) {
+        for (std::size_t size = 0; size <= 20; ++size) {
+            for (std::size_t place = 0; place <= size; ++place) {
+                for (std::size_t first = 0; first <= size; ++first) {
+                    std::u16string text(size, u'x');
+                    if (place < size) text[place] = odd;
+                    if (first < size) text[first] = u'\n';
+                    if (first + 3 < size) text[first + 3] = u'\n';
+                    std::vector<std::pair<std::size_t, bool>> expected;
+                    const std::u16string_view view(text);
+                    for (std::size_t at = view.find(u'\n'), from = 0;
+                         at != std::u16string_view::npos;
+                         from = at + 1, at = view.find(u'\n', from)) {
+                        expected.emplace_back(
+                            at, ui::detail::IsPrintableAscii(view.substr(from, at - from)));
+                    }
+                    std::vector<std::pair<std::size_t, bool>> got;
+                    EXPECT_FALSE(
+                        ui::detail::ForEachLineFeed(text, [&](std::size_t at, bool printable) {
+                            got.emplace_back(at, printable);
+                            return false;
+                        }));
+                    EXPECT_EQ(got, expected)
+                        << "size " << size << ", odd unit at " << place << ", LF at " << first;
+                    if (!expected.empty()) {
+                        int calls = 0;
+                        EXPECT_TRUE(ui::detail::ForEachLineFeed(text, [&](std::size_t, bool) {
+                            ++calls;
+                            return true;
+                        }));
+                        EXPECT_EQ(calls, 1);
+                    }
                 }
             }
         }

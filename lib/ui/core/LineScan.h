@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
@@ -50,13 +51,79 @@ inline std::size_t FindUnit(std::u16string_view text, char16_t unit, std::size_t
     return std::u16string_view::npos;
 }
 
+/// Calls `atBreak(at, printable)` for each LF in `text`, in order, until it returns true (then
+/// returns true): `at` is the LF's place, `printable` whether every unit between the LF before
+/// it (or the start) and it is printable ASCII. One pass finds both, eight units at a time where
+/// the machine has vector instructions, with no call per line.
+template <class AtBreak>
+bool ForEachLineFeed(std::u16string_view text, AtBreak&& atBreak) {
+    const char16_t* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    std::uint32_t outside = 0;  // a unit outside printable ASCII since the last LF
+    // The LFs in `hits` (a mask bit each) of the block at `at`, `out` its units outside.
+    auto breaks = [&](std::uint32_t hits, std::uint32_t out, unsigned bitsPerUnit) {
+        while (hits != 0) {
+            const auto lead = static_cast<unsigned>(__builtin_ctz(hits));
+            const std::uint32_t below = (1U << lead) - 1;
+            if (atBreak(at + lead / bitsPerUnit, (outside | (out & below)) == 0)) return true;
+            outside = 0;
+            out &= ~below << bitsPerUnit;  // only what lies behind this LF
+            hits &= ~below << bitsPerUnit;
+        }
+        outside |= out;
+        return false;
+    };
+#if defined(__wasm_simd128__)
+    const v128_t lf = wasm_i16x8_splat(u'\n');
+    const v128_t space = wasm_i16x8_splat(0x20);
+    const v128_t last = wasm_i16x8_splat(0x5E);
+    for (; at + 8 <= size; at += 8) {
+        const v128_t units = wasm_v128_load(data + at);
+        const std::uint32_t hits = wasm_i16x8_bitmask(wasm_i16x8_eq(units, lf));
+        const std::uint32_t out =
+            wasm_i16x8_bitmask(wasm_u16x8_gt(wasm_i16x8_sub(units, space), last));
+        if (breaks(hits, out, 1)) return true;
+    }
+#elif defined(__SSE2__)
+    // Two mask bits a unit; a saturated subtraction leaves a unit over 0x5E non-zero.
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i space = _mm_set1_epi16(0x20);
+    const __m128i last = _mm_set1_epi16(0x5E);
+    const __m128i zero = _mm_setzero_si128();
+    for (; at + 8 <= size; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const auto hits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, lf)));
+        const auto inside = static_cast<std::uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(units, space), last), zero)));
+        if (breaks(hits, ~inside & 0xFFFFU, 2)) return true;
+    }
+#endif
+    for (; at < size; ++at) {
+        const char16_t unit = data[at];
+        if (unit == u'\n') {
+            if (atBreak(at, outside == 0)) return true;
+            outside = 0;
+        } else {
+            outside |= static_cast<char16_t>(unit - u' ') > u'\x5E' ? 1U : 0U;
+        }
+    }
+    return false;
+}
+
+/// True for a visit that takes, after a line and its index, whether the line is all printable
+/// ASCII (which the scan can tell on the way).
+template <class Visit>
+constexpr bool kTakesPrintable = std::is_invocable_v<Visit&, std::u16string_view, int, bool>;
+
 class LineScanner {
 public:
     /// Lines end at CR LF, or at every LF where `lfBreaks` (a text that stores breaks as LF).
     explicit LineScanner(bool lfBreaks = false) : m_lfBreaks(lfBreaks) {}
 
     /// Feeds the next piece and calls `visit(line, index)` for every line it completes, until
-    /// `visit` returns true; returns false once it has (the scan is over).
+    /// `visit` returns true; returns false once it has (the scan is over). A visit that takes a
+    /// third argument is told whether the line is all printable ASCII (kTakesPrintable).
     template <class Visit>
     bool Feed(std::u16string_view piece, Visit& visit) {
         return Scan(piece, visit, false);
@@ -98,22 +165,23 @@ private:
         }
         std::size_t begin = 0;
         if (m_lfBreaks) {
-            for (std::size_t at = FindUnit(text, u'\n', 0); at != std::u16string_view::npos;
-                 at = FindUnit(text, u'\n', begin)) {
-                if (visit(text.substr(begin, at - begin), m_index++)) return false;
+            const bool stopped = ForEachLineFeed(text, [&](std::size_t at, bool printable) {
+                const std::u16string_view line = text.substr(begin, at - begin);
                 begin = at + 1;
-            }
+                return Hand(visit, line, printable);
+            });
+            if (stopped) return false;
         } else {
             for (std::size_t at = FindUnit(text, u'\r', 0); at != std::u16string_view::npos;
                  at = FindUnit(text, u'\r', at + 1)) {
                 if (at + 1 == text.size()) break;  // the next piece decides
                 if (text[at + 1] != u'\n') continue;
-                if (visit(text.substr(begin, at - begin), m_index++)) return false;
+                if (Hand(visit, text.substr(begin, at - begin))) return false;
                 begin = at + kLineBreak.size();
                 at = begin - 1;
             }
         }
-        if (last) return !(begin < text.size() && visit(text.substr(begin), m_index++));
+        if (last) return !(begin < text.size() && Hand(visit, text.substr(begin)));
         m_carry.assign(text.substr(begin));
         return true;
     }
@@ -130,10 +198,21 @@ private:
         return std::u16string_view::npos;
     }
 
+    // Hands the next line to `visit`, and whether it is all printable ASCII where the visit takes
+    // that (found out here unless the search told); true when `visit` ended the scan.
+    template <class Visit>
+    bool Hand(Visit& visit, std::u16string_view line, std::optional<bool> printable = {}) {
+        if constexpr (kTakesPrintable<Visit>) {
+            return visit(line, m_index++, printable ? *printable : IsPrintableAscii(line));
+        } else {
+            return visit(line, m_index++);
+        }
+    }
+
     // Visits the line put together and lets it go; true when `visit` ended the scan.
     template <class Visit>
     bool VisitCarry(Visit& visit) {
-        const bool stopped = visit(std::u16string_view(m_carry), m_index++);
+        const bool stopped = Hand(visit, std::u16string_view(m_carry));
         m_carry.clear();
         return stopped;
     }
@@ -146,22 +225,35 @@ private:
 /// Calls `visit(line, index)` for each line of a text until it returns true, and returns that
 /// index or -1. The text is what `read(feed)` hands to `feed` piece by piece (`feed` returns
 /// false once the scan is over), followed by `last`; lines wholly in `last` are viewed there.
-/// With `lfBreaks`, the text's breaks are single LFs (see LineScanner).
+/// With `lfBreaks`, the text's breaks are single LFs (see LineScanner). A visit that takes a
+/// third argument is told whether the line is all printable ASCII.
 template <class Read, class Visit>
 int FindInPieces(Read&& read, std::u16string_view last, Visit&& visit, bool lfBreaks = false) {
     int found = -1;
-    auto stopAt = [&](std::u16string_view line, int index) {
-        if (!visit(line, index)) return false;
-        found = index;
-        return true;
+    auto run = [&](auto& stopAt) {
+        LineScanner scanner(lfBreaks);
+        bool going = true;
+        read([&](std::u16string_view piece) {
+            going = scanner.Feed(piece, stopAt);
+            return going;
+        });
+        if (going) scanner.Finish(stopAt, last);
     };
-    LineScanner scanner(lfBreaks);
-    bool going = true;
-    read([&](std::u16string_view piece) {
-        going = scanner.Feed(piece, stopAt);
-        return going;
-    });
-    if (going) scanner.Finish(stopAt, last);
+    auto stop = [&](bool hit, int index) {
+        if (hit) found = index;
+        return hit;
+    };
+    if constexpr (kTakesPrintable<Visit>) {
+        auto stopAt = [&](std::u16string_view line, int index, bool printable) {
+            return stop(visit(line, index, printable), index);
+        };
+        run(stopAt);
+    } else {
+        auto stopAt = [&](std::u16string_view line, int index) {
+            return stop(visit(line, index), index);
+        };
+        run(stopAt);
+    }
     return found;
 }
 
@@ -173,11 +265,14 @@ public:
     explicit LineMatcher(std::u16string_view line)
         : m_line(line), m_ascii(IsPrintableAscii(line)) {}
     bool operator()(std::u16string_view candidate) const {
+        return (*this)(candidate, m_ascii && IsPrintableAscii(candidate));
+    }
+    /// The same, told whether `candidate` is all printable ASCII (by a scan that knows).
+    bool operator()(std::u16string_view candidate, bool printable) const {
         if (!m_ascii) return candidate == m_line || LocaleEquals(candidate);
-        // A match case aside holds only printable ASCII, as the wanted line does; otherwise a
-        // printable ASCII line is no match, and only a line with some other unit needs the locale.
-        if (AsciiEqualsIgnoreCase(candidate, m_line)) return true;
-        return !IsPrintableAscii(candidate) && LocaleEquals(candidate);
+        // Where both are printable ASCII, letters case aside decide; a line with some other unit
+        // is the locale's to judge.
+        return printable ? AsciiEqualsIgnoreCase(candidate, m_line) : LocaleEquals(candidate);
     }
 
 private:

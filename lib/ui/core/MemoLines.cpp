@@ -192,9 +192,9 @@ int MemoLines::IndexOf(std::u16string_view line) const {
     }
     const detail::LineMatcher matches(line);
     int count = 0;
-    const int index = Scan([&](std::u16string_view candidate, int) {
+    const int index = Scan([&](std::u16string_view candidate, int, bool printable) {
         ++count;
-        return matches(candidate);
+        return matches(candidate, printable);
     });
     if (inEvent) {
         m_lookup = Lookup{EventScope::Generation(), std::u16string(line), index, count, Length()};

@@ -61,6 +61,7 @@ bool ForEachLineFeed(std::u16string_view text, AtBreak&& atBreak) {
     const std::size_t size = text.size();
     std::size_t at = 0;
     std::uint32_t outside = 0;  // a unit outside printable ASCII since the last LF
+#if defined(__wasm_simd128__) || defined(__SSE2__)
     // The LFs in `hits` (a mask bit each) of the block at `at`, `out` its units outside.
     auto breaks = [&](std::uint32_t hits, std::uint32_t out, unsigned bitsPerUnit) {
         while (hits != 0) {
@@ -74,6 +75,7 @@ bool ForEachLineFeed(std::u16string_view text, AtBreak&& atBreak) {
         outside |= out;
         return false;
     };
+#endif
 #if defined(__wasm_simd128__)
     const v128_t lf = wasm_i16x8_splat(u'\n');
     const v128_t space = wasm_i16x8_splat(0x20);

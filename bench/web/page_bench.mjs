@@ -134,9 +134,16 @@ async function prepare(page, text) {
 
 // Waits until the page has drawn, `ms` have passed and the browser is idle.
 async function idle(page, time = 100) {
+  step("  frames");
   await settle(page);
   await sleep(time);
-  await page.evaluate(() => new Promise((done) => requestIdleCallback(done)));
+  step("  idle");
+  // Bounded: a tab just brought to the front can go without an idle period for a long while.
+  const waited = await page.evaluate(() => new Promise((done) => {
+    const start = performance.now();
+    requestIdleCallback(() => done(performance.now() - start), { timeout: 2000 });
+  }));
+  step(`  idle after ${waited.toFixed(0)} ms`);
 }
 
 // Takes the four rows a press appended off the end again, by keyboard, the focus back on the

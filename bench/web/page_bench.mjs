@@ -134,10 +134,8 @@ async function prepare(page, text) {
 
 // Waits until the page has drawn, `ms` have passed and the browser is idle.
 async function idle(page, time = 100) {
-  step("  frames");
   await settle(page);
   await sleep(time);
-  step("  idle");
   // Bounded: a tab just brought to the front can go without an idle period for a long while.
   const waited = await page.evaluate(() => new Promise((done) => {
     const start = performance.now();
@@ -416,13 +414,10 @@ async function trace(browser, builds) {
   for (const { page } of pages) await page.close();
 }
 
-// Where a press's time goes, by function: Chromium's sampling profiler over the press (one case,
-// default b, at 100,000 lines unless a count is given), self time summed over the runs, the
-// busiest functions first. The program's own functions are named where the build keeps their
-// names (scripts/bench-web.sh profile links such a build).
-// A C++ function's name without its template arguments and parameter types.
+// A C++ function's name without its template arguments and parameter types ("(anonymous)" and
+// the like stay as they are).
 function shortName(name) {
-  for (const group of [/<[^<>]*>/g, /\([^()]+\)/g]) {
+  for (const group of [/<[^<>]*>/g, /(?<=[\w>')\]])\([^()]+\)/g]) {
     for (let previous = ""; previous !== name;) {
       previous = name;
       name = name.replace(group, group.source.startsWith("<") ? "" : "()");
@@ -431,6 +426,10 @@ function shortName(name) {
   return name;
 }
 
+// Where a press's time goes, by function: Chromium's sampling profiler over the press (one case,
+// default b, at 100,000 lines unless a count is given), self time summed over the runs, the
+// busiest functions first. The program's own functions are named where the build keeps their
+// names (scripts/bench-web.sh profile links such a build).
 async function profile(browser, builds) {
   const which = option("case") ?? "b";
   const lines = sizes[0] ?? 100000;

@@ -156,6 +156,14 @@ async function cutRows(page) {
   await idle(page);
 }
 
+// Puts the page of `timed` back to its start for run `run` of case `which`: b pasted again, a
+// and c with the rows the last press appended cut off; the first run finds it prepared.
+async function readyForRun(timed, which, run) {
+  if (run === 0) return idle(timed.page);
+  if (which === "b") return prepare(timed.page, timed.text);
+  return cutRows(timed.page);
+}
+
 // Opens a page of `build` holding the start text of case `which` at `lines`, the page in front
 // (a page behind others gets no frames).
 async function preparedPage(browser, build, which, lines) {
@@ -204,15 +212,10 @@ async function pressTimes(browser, builds) {
     }
     for (let run = 0; run < runs; ++run) {
       for (const timed of run % 2 === 0 ? pages : [...pages].reverse()) {
-        const { page, text } = timed;
+        const { page } = timed;
         step(`press ${which} ${timed.build.label} ${timed.lines} run ${run}`);
         await page.bringToFront();
-        if (run > 0) {
-          if (which === "b") await prepare(page, text);
-          else await cutRows(page);
-        } else {
-          await idle(page);
-        }
+        await readyForRun(timed, which, run);
         // Each key from an idle page (a key right after frames were drawn waits for the
         // display's next frame, one from idle does not), first one, then the other.
         let floor;
@@ -380,14 +383,9 @@ async function trace(browser, builds) {
   }
   for (let run = 0; run < runs; ++run) {
     for (const timed of run % 2 === 0 ? pages : [...pages].reverse()) {
-      const { page, text } = timed;
+      const { page } = timed;
       await page.bringToFront();
-      if (run > 0) {
-        if (which === "b") await prepare(page, text);
-        else await cutRows(page);
-      } else {
-        await idle(page);
-      }
+      await readyForRun(timed, which, run);
       step(`trace ${timed.build.label} run ${run}`);
       await page.tracing.start({ categories });
       await timeKey(page, "Enter");
@@ -435,19 +433,14 @@ async function profile(browser, builds) {
   const lines = sizes[0] ?? 100000;
   const runs = Number(runsOption ?? 9);
   const timed = await preparedPage(browser, builds[0], which, lines);
-  const { page, text } = timed;
+  const { page } = timed;
   const cdp = await page.createCDPSession();
   await cdp.send("Profiler.enable");
   await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
   const self = new Map();
   let total = 0;
   for (let run = 0; run < runs; ++run) {
-    if (run > 0) {
-      if (which === "b") await prepare(page, text);
-      else await cutRows(page);
-    } else {
-      await idle(page);
-    }
+    await readyForRun(timed, which, run);
     await cdp.send("Profiler.start");
     await timeKey(page, "Enter");
     const { profile: samples } = await cdp.send("Profiler.stop");

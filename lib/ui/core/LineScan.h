@@ -153,7 +153,7 @@ private:
                 m_carry.pop_back();
                 used = 1;
             } else {
-                const std::size_t at = BreakAt(text);
+                const std::size_t at = BreakAt(text, 0);
                 if (at == std::u16string_view::npos) {
                     m_carry.append(text);
                     if (!last) return true;
@@ -174,13 +174,10 @@ private:
             });
             if (stopped) return false;
         } else {
-            for (std::size_t at = FindUnit(text, u'\r', 0); at != std::u16string_view::npos;
-                 at = FindUnit(text, u'\r', at + 1)) {
-                if (at + 1 == text.size()) break;  // the next piece decides
-                if (text[at + 1] != u'\n') continue;
+            for (std::size_t at = BreakAt(text, 0); at != std::u16string_view::npos;
+                 at = BreakAt(text, begin)) {
                 if (Hand(visit, text.substr(begin, at - begin))) return false;
                 begin = at + kLineBreak.size();
-                at = begin - 1;
             }
         }
         if (last) return !(begin < text.size() && Hand(visit, text.substr(begin)));
@@ -188,13 +185,13 @@ private:
         return true;
     }
 
-    // Where the first line of `text` ends: its break, or npos where the text holds none (or
-    // ends in a CR that the next piece may make one).
-    std::size_t BreakAt(std::u16string_view text) const noexcept {
-        if (m_lfBreaks) return FindUnit(text, u'\n', 0);
-        for (std::size_t at = FindUnit(text, u'\r', 0); at != std::u16string_view::npos;
+    // Where the line of `text` that starts at `from` ends: its break, or npos where the text
+    // holds none (or ends in a CR that the next piece may make one).
+    std::size_t BreakAt(std::u16string_view text, std::size_t from) const noexcept {
+        if (m_lfBreaks) return FindUnit(text, u'\n', from);
+        for (std::size_t at = FindUnit(text, u'\r', from); at != std::u16string_view::npos;
              at = FindUnit(text, u'\r', at + 1)) {
-            if (at + 1 == text.size()) break;
+            if (at + 1 == text.size()) break;  // the next piece decides
             if (text[at + 1] == u'\n') return at;
         }
         return std::u16string_view::npos;

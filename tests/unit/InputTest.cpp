@@ -104,39 +104,63 @@ TEST(LineBreaks, UserTextIsTakenWithTheBoxsOwnBreaks) {
     }
 }
 
-// The core's answer to a change of another length replaces only what lies between the common
-// start and end of what was reported and what the box takes: a report of the whole text (a
-// backend that cannot bound the change) leaves the rest, the caret and the user's step alone.
+// The core answers a change with one replacement, whatever the text holds: the span between
+// the common start and end of what was reported and what the box takes, never cut between a CR
+// and its LF. A report of the whole text (a backend that cannot bound the change) leaves the
+// rest alone; an answer with no undo step of the user's to join leaves the caret behind the
+// change.
 TEST(TextChanged, ReplacesOnlyTheSpanThatDiffers) {
-    ui::null::Reset();
-    TForm1 form(*ui::Application);
-    ui::null::TextBox& box = ui::null::NativeTextBox(*form.Memo1);
     const std::u16string dashes(35, u'-');
+    std::u16string lines;  // 4,000 lines of ten units, with U+2028 between them
+    std::u16string paragraphs;
+    for (int i = 0; i < 4000; ++i) {
+        if (i > 0) {
+            lines += u'\u2028';
+            paragraphs += u'\u2029';
+        }
+        lines += u"0123456789";
+        paragraphs += u"0123456789";
+    }
     const struct {
         const char* name;
+        ui::LineBreakStorage storage;
         std::u16string text;  ///< the whole text, reported from 0
         std::size_t begin;    ///< the answer: what ReplaceRange was given
         std::size_t length;
-        std::u16string_view put;
+        std::u16string put;
         std::u16string after;
     } kRows[] = {
-        {"a lone LF", dashes + u"\nx", 35, 0, u"\r", dashes + u"\r\nx"},
-        {"U+2028", dashes + u"\u2028x", 35, 1, u"\r\n", dashes + u"\r\nx"},
-        {"two breaks: one span from the first to the last", u"a\nb\rc", 1, 3, u"\r\nb\r\n",
-         u"a\r\nb\r\nc"},
+        {"a lone LF: replaced whole, not a CR put before it", ui::LineBreakStorage::CrLf,
+         dashes + u"\nx", 35, 1, u"\r\n", dashes + u"\r\nx"},
+        {"U+2028", ui::LineBreakStorage::CrLf, dashes + u"\u2028x", 35, 1, u"\r\n",
+         dashes + u"\r\nx"},
+        {"two breaks: one span from the first to the last", ui::LineBreakStorage::CrLf, u"a\nb\rc",
+         1, 3, u"\r\nb\r\n", u"a\r\nb\r\nc"},
+        {"put between a CR and its LF: the span takes both in", ui::LineBreakStorage::CrLf,
+         u"ab\rZ\nc", 2, 3, u"\r\nZ\r\n", u"ab\r\nZ\r\nc"},
+        {"U+2028 in paragraphs: same length, one span", ui::LineBreakStorage::Paragraphs,
+         u"1\u20282\u20283", 1, 3, u"\u20292\u2029", u"1\n2\n3"},
+        {"4,000 lines joined by U+2028: one replacement", ui::LineBreakStorage::Paragraphs, lines,
+         10, lines.size() - 20, paragraphs.substr(10, lines.size() - 20),
+         ui::ToNativeBreaks(ui::NormalizeLineBreaks(lines), ui::LineBreakStorage::Paragraphs)},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.name);
+        ui::null::Reset();
+        ui::null::SetTextBoxStorage(row.storage);
+        TForm1 form(*ui::Application);
+        ui::null::TextBox& box = ui::null::NativeTextBox(*form.Memo1);
         box.SetText(row.text);
-        box.SetCaret(row.text.size());
+        box.SetCaret(0);
         box.Replacements.clear();
         ui::TextChanged(*form.Memo1, 0, row.text);
         EXPECT_EQ(box.NativeText(), row.after);
         ASSERT_EQ(box.Replacements.size(), 1u);
         EXPECT_EQ(box.Replacements[0],
-                  (ui::null::TextBox::Replacement{row.begin, row.length, std::u16string(row.put)}));
-        EXPECT_EQ(box.Caret(), row.after.size()) << "the caret stays at the end";
+                  (ui::null::TextBox::Replacement{row.begin, row.length, row.put}));
+        EXPECT_EQ(box.Caret(), row.after.size()) << "no step to join: behind the change";
     }
+    ui::null::Reset();
 }
 
 TEST(FixedPitch, EveryProbeCharacterAdvancesAlike) {

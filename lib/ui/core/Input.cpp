@@ -47,6 +47,33 @@ char32_t MarkedCharacter(std::u16string_view caption) noexcept {
     return 0;
 }
 
+// The one span of a reported text the core's answer replaces: what lies between the common
+// start and end of the text as reported and as taken. A single edit, whatever the text holds
+// (one per differing run would be one native edit, and one layout, per pasted break), widened
+// so that neither end falls between a CR and its LF, where a caret left behind it would stand.
+struct AnswerSpan {
+    std::size_t Begin = 0;
+    std::size_t NativeLength = 0;
+    std::size_t TakenLength = 0;
+};
+
+AnswerSpan SpanToAnswer(std::u16string_view native, std::u16string_view taken) noexcept {
+    const auto [inNative, inTaken] =
+        std::mismatch(native.begin(), native.end(), taken.begin(), taken.end());
+    std::size_t head = static_cast<std::size_t>(inNative - native.begin());
+    const std::size_t room = std::min(native.size(), taken.size()) - head;
+    std::size_t tail = 0;
+    while (tail < room && native[native.size() - 1 - tail] == taken[taken.size() - 1 - tail]) {
+        ++tail;
+    }
+    const auto insideBreak = [&](std::size_t at) {
+        return at > 0 && at < taken.size() && taken[at - 1] == u'\r' && taken[at] == u'\n';
+    };
+    if (insideBreak(head)) --head;  // the CR is in the agreeing start: take it in
+    if (tail > 0 && insideBreak(taken.size() - tail)) --tail;  // and the LF from the end
+    return {head, native.size() - head - tail, taken.size() - head - tail};
+}
+
 KeyAction Moved(bool forward) noexcept {
     return forward ? KeyAction::FocusNext : KeyAction::FocusPrevious;
 }
@@ -167,32 +194,11 @@ void TextChanged(TMemo& memo, std::size_t begin, std::u16string_view native) noe
         auto& box = static_cast<MemoImpl&>(memo.Impl());
         const std::u16string taken = TextAsTaken(native, box.Storage());
         if (taken == native) return;
-        if (taken.size() != native.size()) {
-            // Only what lies between the common start and end: a report of the whole text
-            // leaves the caret and the platform's undo alone as far as they can be.
-            const auto [inNative, inTaken] =
-                std::mismatch(native.begin(), native.end(), taken.begin(), taken.end());
-            const auto head = static_cast<std::size_t>(inNative - native.begin());
-            const std::size_t room = std::min(native.size(), taken.size()) - head;
-            std::size_t tail = 0;
-            while (tail < room &&
-                   native[native.size() - 1 - tail] == taken[taken.size() - 1 - tail]) {
-                ++tail;
-            }
-            box.ReplaceRange(begin + head, native.size() - head - tail,
-                             std::u16string_view(taken).substr(head, taken.size() - head - tail));
-            return;
-        }
-        for (std::size_t i = 0; i < native.size();) {
-            if (taken[i] == native[i]) {
-                ++i;
-                continue;
-            }
-            std::size_t j = i;
-            while (j < native.size() && taken[j] != native[j]) ++j;
-            box.ReplaceRange(begin + i, j - i, std::u16string_view(taken).substr(i, j - i));
-            i = j;
-        }
+        const AnswerSpan span = SpanToAnswer(native, taken);
+        const AnswerStep step =
+            box.ReplaceRange(begin + span.Begin, span.NativeLength,
+                             std::u16string_view(taken).substr(span.Begin, span.TakenLength));
+        if (step == AnswerStep::Separate) box.SetCaret(begin + taken.size());
     });
 }
 

@@ -44,6 +44,7 @@ struct Settings {
     bool MessageBoxFails = false;
     BoxEnd Box = BoxEnd::Closed;
     bool CommandPlaysCtrl = false;
+    LineBreakStorage MemoStorage = LineBreakStorage::CrLf;
     std::vector<ShownError> Errors;
     const FormImpl* LastOwner = nullptr;
     BoxModality LastModality = BoxModality::Program;
@@ -86,6 +87,7 @@ public:
 template <class Interface>
 class NullControl : public Interface, public NativeState {
 public:
+    using Interface::Interface;
     void SetBounds(const TRect& bounds) override {
         Control.Bounds = bounds;
         Note();
@@ -111,6 +113,7 @@ public:
 // The in-memory text box, recorded as every control is.
 class NullMemo final : public NullControl<TextBox> {
 public:
+    explicit NullMemo(TextBox::Options options) : NullControl(options) {}
     void SetStyle(const MemoStyle& style) override {
         TextBox::SetStyle(style);
         Control.Style = style;
@@ -201,7 +204,7 @@ public:
         return std::make_unique<NullButton>();
     }
     std::unique_ptr<MemoImpl> CreateMemo(TMemo&, FormImpl&) override {
-        return std::make_unique<NullMemo>();
+        return std::make_unique<NullMemo>(TextBox::Options{State().MemoStorage, 0});
     }
 
     int LogicalDpi() override { return State().Dpi; }
@@ -279,8 +282,9 @@ std::u16string TextBox::TextEnd(std::size_t count) const {
 void TextBox::SetText(std::u16string_view text) {
     ++Sets;
     m_text = text;
-    m_caret = 0;
+    m_caret = m_anchor = 0;
     m_undo.clear();  // a new text starts a new history, as native controls do
+    m_redo.clear();
 }
 
 void TextBox::AppendText(std::u16string_view text) {
@@ -288,28 +292,43 @@ void TextBox::AppendText(std::u16string_view text) {
     if (OnAppend) OnAppend();
     if (LoseAppends) return;
     m_text += text;
-    m_caret = m_text.size();  // no undo step
+    m_caret = m_anchor = m_text.size();  // no undo step: the steps, all before it, still fit
 }
 
-void TextBox::ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) {
+AnswerStep TextBox::ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) {
     if (begin > m_text.size()) throw std::out_of_range("ui::null: replaced range past the text");
     length = std::min(length, m_text.size() - begin);
-    m_text.replace(begin, length, text);
-    Replacements.push_back({begin, length, std::u16string(text)});
-    // As a native control does: the caret keeps its place in the text around the range, and
-    // the user's last step takes the answer to it back with it.
     const std::size_t end = begin + length;
-    if (m_caret >= end) {
-        m_caret = m_caret - length + text.size();
-    } else if (m_caret > begin) {
-        m_caret = begin + text.size();
-    }
-    if (!m_undo.empty()) {
-        Step& last = m_undo.back();
-        if (begin >= last.Position && end <= last.Position + last.Length) {
-            last.Length = last.Length - length + text.size();
+    // An answer that touches what the user's last step put in joins that step: the step then
+    // takes out the whole of what the answer leaves, and puts back what stood there before.
+    std::optional<Step> joined;
+    if (!m_undo.empty() && m_redo.empty()) {
+        const Step& last = m_undo.back();
+        const std::size_t lastEnd = last.Position + last.Length;
+        if (begin <= lastEnd && end >= last.Position) {
+            const std::size_t from = std::min(begin, last.Position);
+            const std::size_t to = std::max(end, lastEnd);
+            joined = Step{from, to - from - length + text.size(),
+                          m_text.substr(from, last.Position - from) + last.Removed +
+                              m_text.substr(lastEnd, to - lastEnd)};
         }
     }
+    std::u16string put(text);
+    if (m_options.Storage == LineBreakStorage::Paragraphs) {
+        std::replace(put.begin(), put.end(), u'\u2029', u'\n');  // a new paragraph, held as LF
+    }
+    m_text.replace(begin, length, put);
+    Replacements.push_back({begin, length, std::u16string(text)});
+    // As a native control does: the caret keeps its place in the text around the range.
+    const auto moved = [&](std::size_t at) {
+        if (at >= end) return at - length + text.size();
+        return at > begin ? begin + text.size() : at;
+    };
+    m_caret = moved(m_caret);
+    m_anchor = moved(m_anchor);
+    if (!joined) return AnswerStep::Separate;
+    m_undo.back() = std::move(*joined);
+    return AnswerStep::Joined;
 }
 
 void TextBox::SetStyle(const MemoStyle& style) {
@@ -320,20 +339,40 @@ void TextBox::SetBounds(const TRect& /*bounds*/) {}
 
 void TextBox::SetFont(const TFont& /*font*/) {}
 
-void TextBox::UserInsert(std::u16string_view text) {
-    m_text.insert(m_caret, text);
-    m_undo.push_back({m_caret, text.size()});
-    m_caret += text.size();
+TextBox::Edit TextBox::UserInsert(std::u16string_view text) {
+    const std::size_t at = std::min(m_caret, m_anchor);
+    const std::size_t selected = std::max(m_caret, m_anchor) - at;
+    m_undo.push_back({at, text.size(), m_text.substr(at, selected)});
+    m_redo.clear();
+    m_text.replace(at, selected, text);
+    m_caret = m_anchor = at + text.size();
+    return {at, text.size()};
 }
 
-bool TextBox::UserUndo() {
-    if (m_undo.empty()) return false;
-    const Step step = m_undo.back();
+TextBox::Step TextBox::Revert(const Step& step) {
+    Step back{step.Position, step.Removed.size(), m_text.substr(step.Position, step.Length)};
+    m_text.replace(step.Position, step.Length, step.Removed);
+    m_caret = m_anchor = step.Position + step.Removed.size();
+    return back;
+}
+
+std::optional<TextBox::Edit> TextBox::UserUndo() {
+    if (m_undo.empty()) return std::nullopt;
+    m_redo.push_back(Revert(m_undo.back()));
     m_undo.pop_back();
-    // Appends only ever add behind every step: the step's place is still where it was.
-    m_text.erase(step.Position, step.Length);
-    m_caret = step.Position;
-    return true;
+    return Edit{m_redo.back().Position, m_redo.back().Length};
+}
+
+std::optional<TextBox::Edit> TextBox::UserRedo() {
+    if (m_redo.empty()) return std::nullopt;
+    m_undo.push_back(Revert(m_redo.back()));
+    m_redo.pop_back();
+    return Edit{m_undo.back().Position, m_undo.back().Length};
+}
+
+void TextBox::Select(std::size_t anchor, std::size_t caret) noexcept {
+    m_anchor = std::min(anchor, m_text.size());
+    m_caret = std::min(caret, m_text.size());
 }
 
 // ---- settings and records
@@ -379,6 +418,10 @@ void SetStartupShowRequest(ShowRequest request) {
 
 void SetLoopEnd(LoopEnd end) {
     State().Loop = end;
+}
+
+void SetTextBoxStorage(LineBreakStorage storage) {
+    State().MemoStorage = storage;
 }
 
 void SetNoNativeWindow(bool none) {
@@ -479,19 +522,39 @@ void SendKey(TForm& form, Key key, KeyModifiers modifiers, char32_t character) {
     }
 }
 
-void Type(TForm& form, std::u16string_view text) {
-    if (auto* memo = dynamic_cast<TMemo*>(FocusedControl(form))) {
-        TextBox& box = NativeTextBox(*memo);
-        const std::size_t at = box.Caret();
-        box.UserInsert(text);
-        TextChanged(*memo, at, text);  // every change the user makes is reported
+namespace {
+
+// Every change the user makes is reported, as the text that now stands where it was made; with a
+// CR just before it and an LF just after it where the box stores CR LF.
+void ReportEdit(TMemo& memo, std::optional<TextBox::Edit> edit) {
+    if (!edit) return;
+    const TextBox& box = NativeTextBox(memo);
+    const std::u16string& text = box.NativeText();
+    std::size_t begin = edit->Position;
+    std::size_t end = begin + edit->Length;
+    if (box.Storage() == LineBreakStorage::CrLf) {
+        if (begin > 0 && text[begin - 1] == u'\r') --begin;
+        if (end < text.size() && text[end] == u'\n') ++end;
     }
+    TextChanged(memo, begin, std::u16string_view(text).substr(begin, end - begin));
+}
+
+TMemo* FocusedMemo(const TForm& form) {
+    return dynamic_cast<TMemo*>(FocusedControl(form));
+}
+
+}  // namespace
+
+void Type(TForm& form, std::u16string_view text) {
+    if (TMemo* memo = FocusedMemo(form)) ReportEdit(*memo, NativeTextBox(*memo).UserInsert(text));
 }
 
 void Undo(TForm& form) {
-    if (auto* memo = dynamic_cast<TMemo*>(FocusedControl(form))) {
-        NativeTextBox(*memo).UserUndo();
-    }
+    if (TMemo* memo = FocusedMemo(form)) ReportEdit(*memo, NativeTextBox(*memo).UserUndo());
+}
+
+void Redo(TForm& form) {
+    if (TMemo* memo = FocusedMemo(form)) ReportEdit(*memo, NativeTextBox(*memo).UserRedo());
 }
 
 void Resize(TForm& form, int width, int height) {

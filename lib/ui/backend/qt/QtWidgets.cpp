@@ -462,6 +462,10 @@ TextBox::TextBox(TMemo& memo, QWidget* parent) : QPlainTextEdit(parent), m_memo(
     QObject::connect(
         &text, &QTextDocument::contentsChange, this,
         [this](int position, int /*removed*/, int added) { Changed(position, added); });
+    // A change that records a step says so before it reports its contents.
+    QObject::connect(&text, &QTextDocument::undoCommandAdded, this, [this] {
+        if (!m_writing) m_stepAdded = true;
+    });
     // Connected after the box's own handlers: the box has seen the change when it is taken.
     QObject::connect(&text, &QTextDocument::contentsChanged, this, [this] { TakeChanged(); });
 }
@@ -473,6 +477,7 @@ void TextBox::Changed(int position, int added) {
 }
 
 void TextBox::TakeChanged() {
+    const bool stepAdded = std::exchange(m_stepAdded, false);
     if (m_changedBegin < 0) return;
     QTextDocument& text = *document();
     const int begin = m_changedBegin;
@@ -485,7 +490,9 @@ void TextBox::TakeChanged() {
     range.setPosition(begin);
     range.setPosition(end, QTextCursor::KeepAnchor);
     const QString entered = range.selectedText();  // each paragraph end as U+2029
+    m_answerJoins = stepAdded;
     TextChanged(m_memo, static_cast<std::size_t>(begin), ViewOf(entered));
+    m_answerJoins = false;
 }
 
 bool TextBox::event(QEvent* event) {
@@ -586,18 +593,37 @@ void QtMemo::SetText(std::u16string_view text) {
     m_widget->WriteOwn([&] { m_widget->setPlainText(ToQString(text)); });
 }
 
-void QtMemo::ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) {
+AnswerStep QtMemo::ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) {
     QTextDocument& document = *m_widget->document();
     const QString insert = ToQString(text);
+    QTextCursor range(&document);
+    const auto replace = [&] {
+        range.setPosition(static_cast<int>(begin));
+        range.setPosition(static_cast<int>(begin + length), QTextCursor::KeepAnchor);
+        range.insertText(insert);  // one edit, laid out once, however many breaks it holds
+    };
+    const bool joins = m_widget->AnswerJoins() && document.isUndoRedoEnabled();
     m_widget->WriteOwn([&] {
-        // No undo step: the user's step that put the text in takes it out again, whole.
-        EditWithoutUndoStep(document, [&] {
-            QTextCursor range(&document);
-            range.setPosition(static_cast<int>(begin));
-            range.setPosition(static_cast<int>(begin + length), QTextCursor::KeepAnchor);
-            range.insertText(insert);
-        });
+        if (joins) {
+            // Part of the user's step: one undo takes both back, one redo puts both back (the
+            // redone text is then the box's own, and nothing is answered again).
+            range.joinPreviousEditBlock();
+            replace();
+            range.endEditBlock();
+        } else {
+            // No step to join (an undo, a redo, typing merged into an earlier step): in without
+            // one. Qt makes every break but U+2028 a paragraph itself, so an answer here keeps
+            // the length, and the user's step still takes the text it put in out again, whole.
+            EditWithoutUndoStep(document, replace);
+        }
     });
+    return joins ? AnswerStep::Joined : AnswerStep::Separate;
+}
+
+void QtMemo::SetCaret(std::size_t position) {
+    QTextCursor caret = m_widget->textCursor();
+    caret.setPosition(static_cast<int>(std::min(position, TextLength())));
+    m_widget->setTextCursor(caret);  // and scrolled into view
 }
 
 void QtMemo::AppendText(std::u16string_view text) {

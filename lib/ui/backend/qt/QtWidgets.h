@@ -172,8 +172,17 @@ private:
     // what differs from what the box takes (QtMemo::ReplaceRange).
     void TakeChanged();
 
+public:
+    /// True while the core answers a change that made an undo step of its own (an edit block:
+    /// a paste, a drop, an input method's text, a typed line break), which the answer joins.
+    bool AnswerJoins() const noexcept { return m_answerJoins; }
+
+private:
     TMemo& m_memo;
     bool m_writing = false;
+    // The document recorded a new undo step since the last TakeChanged (not the program's).
+    bool m_stepAdded = false;
+    bool m_answerJoins = false;
     // The range changed since the last TakeChanged, in document positions; begin -1: none.
     int m_changedBegin = -1;
     int m_changedEnd = -1;
@@ -194,7 +203,9 @@ public:
     std::u16string TextEnd(std::size_t count) const override;
     void SetText(std::u16string_view text) override;
     void AppendText(std::u16string_view text) override;
-    void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) override;
+    AnswerStep ReplaceRange(std::size_t begin, std::size_t length,
+                            std::u16string_view text) override;
+    void SetCaret(std::size_t position) override;
 
     void SetStyle(const MemoStyle& style) override;
 };

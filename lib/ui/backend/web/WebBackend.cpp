@@ -98,10 +98,11 @@ EM_JS(void, uiw_memo_set_text, (int id, const char16_t* text, int length), {
 EM_JS(void, uiw_memo_append, (int id, const char16_t* text, int length), {
     UiWebView.memoAppend(id, UiWebView.text(text, length));
 });
-EM_JS(void, uiw_memo_replace, (int id, double from, double length, const char16_t* text,
-                               int textLength), {
-    UiWebView.memoReplace(id, from, length, UiWebView.text(text, textLength));
+EM_JS(int, uiw_memo_replace, (int id, double from, double length, const char16_t* text,
+                              int textLength), {
+    return UiWebView.memoReplace(id, from, length, UiWebView.text(text, textLength));
 });
+EM_JS(void, uiw_memo_set_caret, (int id, double at), { UiWebView.memoSetCaret(id, at); });
 EM_JS(void, uiw_memo_set_style, (int id, int wordWrap, int horizontal, int vertical), {
     UiWebView.memoSetStyle(id, wordWrap !== 0, horizontal !== 0, vertical !== 0);
 });
@@ -326,9 +327,15 @@ public:
     void AppendText(std::u16string_view text) override {
         uiw_memo_append(Id(), text.data(), Count(text.size()));
     }
-    void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) override {
-        uiw_memo_replace(Id(), static_cast<double>(begin), static_cast<double>(length), text.data(),
-                         Count(text.size()));
+    AnswerStep ReplaceRange(std::size_t begin, std::size_t length,
+                            std::u16string_view text) override {
+        const int joined =
+            uiw_memo_replace(Id(), static_cast<double>(begin), static_cast<double>(length),
+                             text.data(), Count(text.size()));
+        return joined != 0 ? AnswerStep::Joined : AnswerStep::Separate;
+    }
+    void SetCaret(std::size_t position) override {
+        uiw_memo_set_caret(Id(), static_cast<double>(position));
     }
     void SetStyle(const MemoStyle& style) override {
         uiw_memo_set_style(Id(), style.WordWrap ? 1 : 0, style.HorizontalScrollBar ? 1 : 0,

@@ -464,20 +464,26 @@ void Win32Memo::AppendText(std::u16string_view text) {
     m_text.Append(text);
 }
 
-void Win32Memo::ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) {
+AnswerStep Win32Memo::ReplaceRange(std::size_t begin, std::size_t length,
+                                   std::u16string_view text) {
     m_answered = true;
-    if (m_collecting && begin >= m_collectedAt && begin - m_collectedAt <= m_collected.size()) {
-        // An answer to the change being reported: put in with it, in one step, afterwards.
+    if (m_collecting && begin >= m_collectedAt &&
+        begin + length <= m_collectedAt + m_collected.size()) {
+        // The answer to the change being reported: put in with it, in one step, afterwards.
         m_collected.replace(begin - m_collectedAt, length, text);
-        return;
+        return AnswerStep::Joined;
     }
     const Quiet quiet(*this);
-    if (m_collecting) {
-        // Anywhere else: what was collected goes in first, as it is.
-        m_collecting = false;
-        m_text.Replace(m_collectedAt, m_collectedLength, m_collected);
-    }
     m_text.Replace(begin, length, text);
+    return AnswerStep::Separate;
+}
+
+void Win32Memo::SetCaret(std::size_t position) {
+    if (Handle() == nullptr) return;
+    const Quiet quiet(*this);
+    const auto at = static_cast<WPARAM>(std::min(position, m_text.Length()));
+    ::SendMessageW(Handle(), EM_SETSEL, at, static_cast<LPARAM>(at));
+    ::SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
 }
 
 void Win32Memo::Recreate() {
@@ -521,14 +527,15 @@ HBRUSH Win32Memo::PrepareColors(HDC dc) const noexcept {
 }
 
 // Every change the user makes (typing, paste, undo, an input method, a drop, assistive
-// technology) ends in EN_CHANGE, which says nothing of where. It is bounded from the selection
-// before (a..b), the caret after (c) and the lengths: what was put in lies in [min(a, c), c) when
-// the caret ends behind it, which every way of putting text in at the selection does; it cannot
-// be more than the length gained plus the selection. A change that does not fit (more put in
-// than that span holds, a selection left behind, an undo, which changes where it once did, a new
-// text set from outside) is reported as the whole text. The core decides on what is reported.
-// Cost per message: one EM_GETSEL before the outermost; per change: the length, the selection,
-// and a read of the units put in.
+// technology) ends in EN_CHANGE, which says nothing of where; a text set from outside
+// (WM_SETTEXT) sends none, and is taken as a change when the message is done. It is bounded from
+// the selection before (a..b), the caret after (c) and the lengths: what was put in lies in
+// [min(a, c), c) when the caret ends behind it, which every way of putting text in at the
+// selection does; it cannot be more than the length gained plus the selection. A change that
+// does not fit (more put in than that span holds, a selection left behind, an undo, which
+// changes where it once did, a new text set from outside) is reported as the whole text. The
+// core decides on what is reported. Cost per message: one EM_GETSEL before the outermost; per
+// change: the length, the selection, and a read of the units put in.
 
 void Win32Memo::NoteSelection() noexcept {
     if (Handle() == nullptr) return;
@@ -573,15 +580,20 @@ bool Unbounded(UINT message, WPARAM wParam) noexcept {
     }
 }
 
-// The messages that put text in at the selection.
+// The messages that put text in at the selection, or open the context menu whose Paste does
+// (a right click, its key, Shift+F10: the menu's command runs inside them, with no message of
+// its own).
 bool PutsTextIn(UINT message) noexcept {
     switch (message) {
         case WM_CHAR:
         case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
         case WM_PASTE:
         case WM_IME_CHAR:
         case WM_IME_STARTCOMPOSITION:
         case EM_REPLACESEL:
+        case WM_RBUTTONUP:
+        case WM_CONTEXTMENU:
             return true;
         default:
             return false;
@@ -621,6 +633,7 @@ void Win32Memo::Filter(UINT message, WPARAM wParam) noexcept {
 
 void Win32Memo::Filtered(UINT message) noexcept {
     if (m_quiet || m_depth == 0) return;
+    if (message == WM_SETTEXT) Changed();  // no EN_CHANGE comes for it
     if (message == WM_IME_ENDCOMPOSITION && m_composing) {
         m_composing = false;
         if (m_composed) {
@@ -675,49 +688,46 @@ void Win32Memo::ReportPending() noexcept {
     m_pending = false;
     std::size_t begin = 0;
     std::u16string text;
+    // What the reported units held before the change, where that is known.
+    std::u16string before;
     bool join = false;
     {
         const Quiet quiet(*this);
         if (m_pendingWhole) {
             text = m_text.Slice(0, m_text.Length());
         } else {
-            // One unit either side: a CR LF the span would cut through is reported whole.
+            // With a CR just before the change and an LF just after it, which it left as they
+            // were: a CR LF the change split, or joined, is reported whole.
             begin = m_pendingBegin;
             const std::size_t from = begin > 0 ? begin - 1 : 0;
             text = m_text.Slice(from, m_pendingEnd + 1);
-            std::size_t head = std::min(begin - from, text.size());
-            std::size_t size = std::min(text.size() - head, m_pendingEnd - begin);
+            const std::size_t put = std::min(m_pendingEnd - begin, text.size() - (begin - from));
+            const bool crBefore = from < begin && text.front() == u'\r';
+            const bool lfAfter = begin - from + put < text.size() && text.back() == u'\n';
+            text = text.substr(crBefore ? 0 : begin - from,
+                               (crBefore ? begin - from : 0) + put + (lfAfter ? 1 : 0));
+            begin = crBefore ? from : begin;
             join = m_pendingSelectedKnown;
-            if (head > 0 && size > 0 && text[head] == u'\n' && text[head - 1] == u'\r') {
-                --head;
-                ++size;
-                --begin;
-                join = false;
+            if (join) {
+                before = (crBefore ? u"\r" : u"") + m_pendingSelected + (lfAfter ? u"\n" : u"");
             }
-            if (size > 0 && head + size < text.size() && text[head + size - 1] == u'\r' &&
-                text[head + size] == u'\n') {
-                ++size;
-                join = false;
-            }
-            text = text.substr(head, size);
         }
     }
     m_pendingWhole = false;
     // The core's answer comes back through ReplaceRange. The control keeps one undo step,
     // which an answer put in without one would empty: where what the change replaced is known,
     // the answer is collected, and the change made again as taken, in one step, so that an undo
-    // takes it back whole.
+    // takes it back whole and the caret ends behind it.
     m_answered = false;
     m_collecting = join;
     m_collectedAt = begin;
-    m_collectedLength = text.size();
     if (join) m_collected = text;
     TextChanged(m_memo, begin, text);
     if (m_collecting && m_answered && Handle() != nullptr) {
         const Quiet quiet(*this);
-        m_text.Replace(begin, text.size(), m_pendingSelected);
+        m_text.Replace(begin, text.size(), before);
         ::SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(begin),
-                       static_cast<LPARAM>(begin + m_pendingSelected.size()));
+                       static_cast<LPARAM>(begin + before.size()));
         ::SendMessageW(Handle(), EM_REPLACESEL, TRUE, TextParam(m_collected));
     }
     m_collecting = false;

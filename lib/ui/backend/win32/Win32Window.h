@@ -172,7 +172,9 @@ public:
     std::u16string TextEnd(std::size_t count) const override { return m_text.End(count); }
     void SetText(std::u16string_view text) override;
     void AppendText(std::u16string_view text) override;
-    void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) override;
+    AnswerStep ReplaceRange(std::size_t begin, std::size_t length,
+                            std::u16string_view text) override;
+    void SetCaret(std::size_t position) override;
     void SetStyle(const MemoStyle& style) override;
     void SetFont(const TFont& font) override;
     void Realize() override;
@@ -228,7 +230,6 @@ private:
     // While a change is reported: the core's answer, put into the change's text here.
     bool m_collecting = false;
     std::size_t m_collectedAt = 0;
-    std::size_t m_collectedLength = 0;  // of the text it stands for in the control
     std::u16string m_collected;
     // The span the user's changes put text in, in the text as it is now; whole: the text.
     bool m_pending = false;

@@ -178,14 +178,22 @@ export class Memo {
       }
     }
   }
-  // The core's answer to a change of the user's: `length` units from `from` become `s`, with no
-  // undo step of its own (part of the user's, else outside the history) and not reported back.
+  // The core's answer to a change of the user's: `length` units from `from` become `s`, in one
+  // transaction with no undo step of its own (part of the user's, else outside the history),
+  // not reported back. True: it joined the user's step.
   replace(from, length, s) {
+    const joins = this.answerJoins;
     this.view.dispatch({
       changes: { from, to: from + length, insert: s },
-      annotations: this.answerJoins ? fromProgram.of(ANSWER)
-                                    : [Transaction.addToHistory.of(false), fromProgram.of(true)],
+      annotations: joins ? fromProgram.of(ANSWER)
+                         : [Transaction.addToHistory.of(false), fromProgram.of(true)],
     });
+    return joins;
+  }
+  // The caret, nothing selected, at `at`, scrolled into view.
+  setCaret(at) {
+    this.view.dispatch({ selection: EditorSelection.cursor(Math.min(at, this.doc.length)),
+                         scrollIntoView: true });
   }
   // A new text starts a new undo history, as a native text box's does: the history is taken
   // out with the old text and put back empty, in two transactions that the view takes as one

@@ -130,7 +130,8 @@ export const view = {
   // text from its mirror, which the view keeps current.
   memoSetText(id, s) { objects.get(id).setText(s); },
   memoAppend(id, s) { objects.get(id).append(s); },
-  memoReplace(id, from, length, s) { objects.get(id).replace(from, length, s); },
+  memoReplace(id, from, length, s) { return objects.get(id).replace(from, length, s) ? 1 : 0; },
+  memoSetCaret(id, at) { objects.get(id).setCaret(at); },
   memoSetStyle(id, wordWrap, horizontal, vertical) {
     objects.get(id).setStyle(wordWrap, horizontal, vertical);
   },

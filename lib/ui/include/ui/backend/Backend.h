@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,6 +85,12 @@ enum class LineBreakStorage : std::uint8_t {
     Paragraphs,  ///< a list of paragraphs: read as U+2029 between them, written as LF
 };
 
+/// How a backend put in the core's answer to a change of the user's (MemoImpl::ReplaceRange).
+enum class AnswerStep : std::uint8_t {
+    Joined,    ///< as part of the undo step the change made
+    Separate,  ///< with no undo step: the change made none, or the platform cannot join one
+};
+
 /// What the core decides about a text box's look from its ScrollBars and WordWrap.
 struct MemoStyle {
     bool WordWrap = true;
@@ -120,10 +127,18 @@ public:
     /// Inserts `text` (native breaks already) at the end without an undo record where the
     /// control can, and leaves the caret behind it.
     virtual void AppendText(std::u16string_view text) = 0;
-    /// Replaces `length` units from `begin` by `text` (native breaks already) without an undo
-    /// step and without reporting it as the user's change: how the core puts in its answer to
-    /// a change the user made (ui::TextChanged).
-    virtual void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) = 0;
+    /// Replaces `length` units from `begin` by `text` (native breaks already) in one edit, never
+    /// reported back as the user's change: how the core puts in its answer to the change being
+    /// reported (ui::TextChanged). Where that change made an undo step, the answer joins it
+    /// (AnswerStep::Joined): one undo takes both back, one redo puts both back, and the caret
+    /// stays where the change left it. Where it made none (an undo, a redo, text set from
+    /// outside) or the platform cannot join one, the answer goes in with no undo step of its own
+    /// (AnswerStep::Separate), and the core then places the caret (SetCaret).
+    virtual AnswerStep ReplaceRange(std::size_t begin, std::size_t length,
+                                    std::u16string_view text) = 0;
+    /// Puts the caret, with nothing selected, at `position` (native units) and scrolls it into
+    /// view.
+    virtual void SetCaret(std::size_t position) = 0;
 
     virtual void SetStyle(const MemoStyle& style) = 0;
 };

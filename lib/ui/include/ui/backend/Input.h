@@ -69,12 +69,15 @@ KeyAnswer KeyPressed(TControl& control, Key key, KeyModifiers modifiers,
 void ButtonActivated(TButton& button) noexcept;
 
 /// The user changed `memo`'s text, whichever way (typing, paste, drop, an input method, undo,
-/// assistive technology): `native` is what now stands from unit `begin` on where the change put
-/// text, as the box holds it (its breaks as read); a backend that cannot bound the change may
-/// report more, up to the whole text. Every break a platform shows is made the box's own
-/// (TextAsTaken); where that differs the core puts its answer in by MemoImpl::ReplaceRange:
-/// each run that differs alone when the lengths agree, else the one span between what agrees
-/// at the start and at the end, so an undo step of the platform's and the caret still fit.
+/// redo, assistive technology, text set from outside): `native` is what now stands from unit
+/// `begin` on where the change put text, as the box holds it (its breaks as read); a backend
+/// that cannot bound the change may report more, up to the whole text. A box that stores CR LF
+/// reports a CR just before the change and an LF just after it with it, so that a change
+/// between the two of a CR LF is seen. Every break a platform shows is made the box's own
+/// (TextAsTaken); where that differs the core answers with one MemoImpl::ReplaceRange: the span
+/// between what agrees at the start and at the end, widened so that it neither begins nor ends
+/// between a CR and its LF. Where the backend could not join the answer to the change's undo
+/// step (AnswerStep::Separate), the caret goes behind what now stands where the change was.
 void TextChanged(TMemo& memo, std::size_t begin, std::u16string_view native) noexcept;
 
 /// The client area of `form` has a new size (the platform's, or the one asked for).

@@ -49,6 +49,8 @@ void SetStartupShowRequest(ShowRequest request);
 /// Whether the event loop blocks until the main form closes (default: it returns at once, the
 /// user having closed it, see Close) or returns at once leaving the forms open (a browser's loop).
 void SetLoopEnd(LoopEnd end);
+/// How text boxes created from now on store their line breaks (default CR LF).
+void SetTextBoxStorage(LineBreakStorage storage);
 /// Forms created from now on have no native window that could be shown.
 void SetNoNativeWindow(bool none);
 /// Message boxes fail to show (the core then sounds the error sound).
@@ -102,10 +104,14 @@ void Press(TButton& button);
 /// press, a line break; a key left to a text box types its character unless Ctrl, Alt or Meta
 /// is held).
 void SendKey(TForm& form, Key key, KeyModifiers modifiers = 0, char32_t character = 0);
-/// Characters typed into the focused text box at its caret (one undo step), reported to the core.
+/// Characters typed into the focused text box over its selection (one undo step), reported to
+/// the core as a platform reports a change: a box that stores CR LF reports a CR just before the
+/// change and an LF just after it with it.
 void Type(TForm& form, std::u16string_view text);
-/// Undoes the focused text box's last undo step (Ctrl+Z).
+/// Undoes the focused text box's last undo step (Ctrl+Z), reported as a change.
 void Undo(TForm& form);
+/// Puts the last step undone back (Ctrl+Shift+Z), reported as a change.
+void Redo(TForm& form);
 /// The user resizing the client area of `form` to `width` x `height`.
 void Resize(TForm& form, int width, int height);
 /// A window manager framing the shown window of `form` after it was mapped: the frame of every
@@ -141,7 +147,9 @@ public:
     std::u16string TextEnd(std::size_t count) const override;
     void SetText(std::u16string_view text) override;
     void AppendText(std::u16string_view text) override;
-    void ReplaceRange(std::size_t begin, std::size_t length, std::u16string_view text) override;
+    AnswerStep ReplaceRange(std::size_t begin, std::size_t length,
+                            std::u16string_view text) override;
+    void SetCaret(std::size_t caret) override { Select(caret, caret); }
     void SetStyle(const MemoStyle& style) override;
     void SetBounds(const TRect& bounds) override;
     void SetFont(const TFont& font) override;
@@ -149,15 +157,24 @@ public:
     bool Focused() const override { return false; }
     void SetNames(const ControlNames& /*names*/) override {}
 
-    /// The user typing at the caret; one undo step.
-    void UserInsert(std::u16string_view text);
-    /// Takes the last undo step back; false when there is none.
-    bool UserUndo();
+    /// The range of the text a user's edit put in, after it.
+    struct Edit {
+        std::size_t Position = 0;
+        std::size_t Length = 0;
+    };
+    /// The user typing over the selection; one undo step.
+    Edit UserInsert(std::u16string_view text);
+    /// Takes the last undo step back (or puts the last one undone back); nothing when there is
+    /// none.
+    std::optional<Edit> UserUndo();
+    std::optional<Edit> UserRedo();
+    /// The user selects from `anchor` to `caret`.
+    void Select(std::size_t anchor, std::size_t caret) noexcept;
 
     const std::u16string& NativeText() const noexcept { return m_text; }
     const MemoStyle& Style() const noexcept { return m_style; }
     std::size_t Caret() const noexcept { return m_caret; }
-    void SetCaret(std::size_t caret) noexcept { m_caret = std::min(caret, m_text.size()); }
+    std::size_t Anchor() const noexcept { return m_anchor; }
     std::size_t UndoSteps() const noexcept { return m_undo.size(); }
 
     /// A range the core replaced (ReplaceRange), in units of the text as it was.
@@ -178,14 +195,21 @@ public:
     std::function<void()> OnAppend;
 
 private:
+    // What an edit put in (Length units from Position) and what it took out.
     struct Step {
         std::size_t Position;
         std::size_t Length;
+        std::u16string Removed;
     };
+    // Takes `step` back, and returns the step that puts it back again.
+    Step Revert(const Step& step);
+
     Options m_options;
     std::u16string m_text;
     std::size_t m_caret = 0;
+    std::size_t m_anchor = 0;
     std::vector<Step> m_undo;
+    std::vector<Step> m_redo;
     MemoStyle m_style;
 };
 

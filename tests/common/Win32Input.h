@@ -58,6 +58,16 @@ inline std::vector<INPUT> LeftClick() {
     return {down, up};
 }
 
+/// A right click where the cursor is (a text box's context menu opens on its release).
+inline std::vector<INPUT> RightClick() {
+    INPUT down{};
+    down.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    INPUT up = down;
+    up.mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    return {down, up};
+}
+
 /// Sends every event of `inputs`, or throws saying how many went.
 inline void Send(std::vector<INPUT> inputs) {
     const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));

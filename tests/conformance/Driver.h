@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../common/KnownFailure.h"
@@ -161,6 +162,24 @@ public:
     /// `text` dragged from another program and dropped onto `memo` at its caret.
     virtual void Drop(ui::TMemo& memo, std::u16string_view text) = 0;
 
+    // ---- edits the core answers (TextRouteRows.cpp). Places in a text box's text are counted
+    // in the text as Text() gives it, CR LF between its lines (see OneUnitBreaks).
+
+    /// The user selects from `anchor` to `caret` in `memo`.
+    virtual void Select(ui::TMemo& memo, std::size_t anchor, std::size_t caret) = 0;
+    /// The selection of `memo`: its start and its end (the same place: the caret alone).
+    virtual std::pair<std::size_t, std::size_t> Selection(const ui::TMemo& memo) = 0;
+    /// `text` put on the clipboard, then pasted over the selection from the text box's own
+    /// context menu.
+    virtual void ContextMenuPaste(ui::TMemo& memo, std::u16string_view text) = 0;
+    /// `memo`'s whole text set to `text` from outside the program, as assistive technology or
+    /// automation sets it.
+    virtual void SetFromOutside(ui::TMemo& memo, std::u16string_view text) = 0;
+    /// `text` put in at `at` from outside the program, as automation inserts it.
+    virtual void InsertFromOutside(ui::TMemo& memo, std::size_t at, std::u16string_view text) = 0;
+    /// The user's redo in the control holding the focus.
+    virtual void Redo() = 0;
+
     // ---- the window after a message box (Conformance.cpp ErrorBox)
 
     /// True when the native window of `form` is the active one (the platform's, taking the
@@ -170,6 +189,25 @@ public:
 
 /// The driver of the backend linked into this executable.
 Driver& TheDriver();
+
+/// The place `at` of `crlf`, a text with CR LF between its lines, in the same text held with a
+/// break of one unit (LF, a paragraph's end); `at` between a CR and its LF counts as before both.
+inline std::size_t OneUnitBreaks(std::u16string_view crlf, std::size_t at) {
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < at && i < crlf.size(); ++i) {
+        if (crlf[i] != u'\r' || i + 1 >= crlf.size() || crlf[i + 1] != u'\n') ++place;
+    }
+    return place;
+}
+
+/// The place in `crlf` of `place`, a place in the same text held with one-unit breaks.
+inline std::size_t CrLfPlace(std::u16string_view crlf, std::size_t place) {
+    std::size_t at = 0;
+    for (; at < crlf.size() && place > 0; ++at) {
+        if (crlf[at] != u'\r' || at + 1 >= crlf.size() || crlf[at + 1] != u'\n') --place;
+    }
+    return at;
+}
 
 /// The program's window, loaded from its description and shown as at start-up; the platform
 /// settles once it is gone, so that the next row starts from a quiet one.

@@ -148,6 +148,26 @@ public:
     void CommitInput(std::u16string_view text) override { Type(text); }
     void Drop(ui::TMemo& /*memo*/, std::u16string_view text) override { Type(text); }
 
+    // The box holds CR LF (the backend's default): its places are the text's own.
+    void Select(ui::TMemo& memo, std::size_t anchor, std::size_t caret) override {
+        ui::null::NativeTextBox(memo).Select(anchor, caret);
+    }
+    std::pair<std::size_t, std::size_t> Selection(const ui::TMemo& memo) override {
+        const ui::null::TextBox& box = ui::null::NativeTextBox(memo);
+        return std::minmax(box.Anchor(), box.Caret());
+    }
+    void ContextMenuPaste(ui::TMemo& /*memo*/, std::u16string_view text) override { Type(text); }
+    // Outside the program: the whole text replaced, or text put in, as one change of the box's.
+    void SetFromOutside(ui::TMemo& memo, std::u16string_view text) override {
+        Select(memo, 0, ui::null::NativeTextBox(memo).NativeText().size());
+        Type(text);
+    }
+    void InsertFromOutside(ui::TMemo& memo, std::size_t at, std::u16string_view text) override {
+        Select(memo, at, at);
+        Type(text);
+    }
+    void Redo() override { ui::null::Redo(*m_form); }
+
     std::optional<std::string> CannotRun(std::string_view behaviour,
                                          std::string_view /*row*/) override {
         if (behaviour == "PutInText") {
@@ -155,6 +175,9 @@ public:
                    "in would only restate the core's rule, which unit/InputTest.cpp checks "
                    "(LineBreaks.UserTextIsTakenWithTheBoxsOwnBreaks, "
                    "TextChanged.ReplacesOnlyTheSpanThatDiffers)";
+        }
+        if (behaviour == "AnswerContextMenuPaste") {
+            return "the headless backend has no context menu";
         }
         if (behaviour == "ResolutionFallback") {
             return "the headless backend tells 96 dpi unless a test tells it otherwise; the "

@@ -2,16 +2,20 @@
 // typing and clicks go in as window-system events (Qt Test, through the window), the focus
 // through Qt's own focus request, and results are read from the widgets, the document and the
 // real message boxes.
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
@@ -190,6 +194,10 @@ public:
             return "the offscreen platform frames no window after showing it (checked under "
                    "openbox instead)";
         }
+        if (behaviour == "AnswerBetweenCrAndLf") {
+            return "the document ends a paragraph with one unit: there is no place between a CR "
+                   "and its LF";
+        }
         if (behaviour == "ResolutionFallback") {
             return "Qt always tells the screen's logical resolution (QScreen); the fallback is "
                    "MainFormTest.WhatThePlatformCannotDoIsDecidedByTheCore (the null backend "
@@ -215,6 +223,51 @@ public:
 
     void Drop(ui::TMemo& memo, std::u16string_view text) override {
         DropText(EditOf(memo), ToQ(text));
+        Settle();
+    }
+
+    // The document's places count a paragraph's end as one unit.
+    void Select(ui::TMemo& memo, std::size_t anchor, std::size_t caret) override {
+        QPlainTextEdit& edit = EditOf(memo);
+        const std::u16string text = Text(memo);
+        QTextCursor selection = edit.textCursor();
+        selection.setPosition(static_cast<int>(OneUnitBreaks(text, anchor)));
+        selection.setPosition(static_cast<int>(OneUnitBreaks(text, caret)),
+                              QTextCursor::KeepAnchor);
+        edit.setTextCursor(selection);
+        Settle();
+    }
+    std::pair<std::size_t, std::size_t> Selection(const ui::TMemo& memo) override {
+        const QTextCursor selection = EditOf(memo).textCursor();
+        const std::u16string text = Text(memo);
+        return {CrLfPlace(text, static_cast<std::size_t>(selection.selectionStart())),
+                CrLfPlace(text, static_cast<std::size_t>(selection.selectionEnd()))};
+    }
+    void ContextMenuPaste(ui::TMemo& memo, std::u16string_view text) override {
+        // The menu the text box opens on a right click, its Paste chosen.
+        QApplication::clipboard()->setText(ToQ(text));
+        const std::unique_ptr<QMenu> menu(EditOf(memo).createStandardContextMenu());
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QStringLiteral("edit-paste")) action->trigger();
+        }
+        Settle();
+    }
+    // Through the text box's accessible interface, as an assistive technology's EditableText
+    // reaches it.
+    void SetFromOutside(ui::TMemo& memo, std::u16string_view text) override {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&EditOf(memo));
+        box->editableTextInterface()->replaceText(0, box->textInterface()->characterCount(),
+                                                  ToQ(text));
+        Settle();
+    }
+    void InsertFromOutside(ui::TMemo& memo, std::size_t at, std::u16string_view text) override {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&EditOf(memo));
+        box->editableTextInterface()->insertText(static_cast<int>(OneUnitBreaks(Text(memo), at)),
+                                                 ToQ(text));
+        Settle();
+    }
+    void Redo() override {
+        QTest::keySequence(Window(), QKeySequence::Redo);
         Settle();
     }
 

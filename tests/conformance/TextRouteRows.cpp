@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "../common/ExpectedTable.h"
 #include "Driver.h"
@@ -150,6 +151,121 @@ TEST(Conformance, PutInTextNul) {
          {Route::Pasted, Route::Committed, Route::Dropped, Route::PastedThenUndone}) {
         PutInRow(window, route, kNul);
     }
+}
+
+// ---- The core's answer to an edit: one edit, part of the edit's undo step where the platform
+// joins it, the caret never between a CR and its LF.
+
+using Place = std::pair<std::size_t, std::size_t>;
+
+// A selection over "emo" of the start text, then "P\nQ" U+2028 "R" pasted from the context menu:
+// every break the box's own, the caret behind the paste, and one undo brings the text back as
+// it was.
+TEST(Conformance, AnswerContextMenuPaste) {
+    Window window;
+    Driver& driver = TheDriver();
+    Row("AnswerContextMenuPaste", "pasted over a selection from the context menu", [&] {
+        ui::TMemo& memo = window.Memo();
+        driver.Focus(memo);
+        ASSERT_EQ(Shown(driver.Text(memo)), Shown(u"Memo1\r\n"));
+        driver.Select(memo, 1, 4);
+        driver.ContextMenuPaste(memo, u"P\nQ\u2028R");
+        driver.Settle();
+        EXPECT_EQ(Shown(driver.Text(memo)), Shown(u"MP\r\nQ\r\nR1\r\n"));
+        EXPECT_EQ(driver.Selection(memo), (Place{8, 8})) << "the caret behind the paste";
+        driver.Undo();
+        driver.Settle();
+        EXPECT_EQ(Shown(driver.Text(memo)), Shown(u"Memo1\r\n")) << "one undo takes the paste back";
+    });
+}
+
+// A text set from outside, the caret put at its end, then a line of dashes pasted between lone
+// LFs: the box sees the text as it now is, the caret ends behind the paste, an undo takes it back,
+// and once pasted again and typed after, a press finds the dashes as the separator.
+TEST(Conformance, AnswerAfterTextFromOutside) {
+    Window window;
+    Driver& driver = TheDriver();
+    Row("AnswerAfterTextFromOutside", "set from outside, then a paste with lone LFs", [&] {
+        ui::TMemo& memo = window.Memo();
+        const std::u16string mine = u"mine, a longer user text than Memo1";
+        const std::u16string dashes(expected_table::kSeparator);
+        driver.Focus(memo);
+        driver.SetFromOutside(memo, mine);
+        driver.Settle();
+        ASSERT_EQ(Shown(driver.Text(memo)), Shown(mine));
+        driver.Select(memo, 35, 35);
+        driver.Paste(u"\n" + dashes + u"\n");
+        const std::u16string pasted = mine + u"\r\n" + dashes + u"\r\n";
+        EXPECT_EQ(Shown(driver.Text(memo)), Shown(pasted));
+        EXPECT_EQ(driver.Selection(memo), (Place{74, 74})) << "the caret behind the paste";
+        driver.Undo();
+        driver.Settle();
+        EXPECT_EQ(Shown(driver.Text(memo)), Shown(mine)) << "one undo takes the paste back";
+        driver.Select(memo, 35, 35);
+        driver.Paste(u"\n" + dashes + u"\n");
+        driver.Type(u"note");
+        driver.Settle();
+        EXPECT_EQ(Shown(driver.Text(memo)), Shown(pasted + u"note"));
+        driver.Click(window.Button());
+        std::u16string rows;
+        for (const std::u16string_view row : expected_table::kRows) {
+            rows += u"\r\n" + std::u16string(row);
+        }
+        EXPECT_EQ(Shown(driver.Text(memo)), Shown(pasted + u"note" + rows))
+            << "the press found the separator and appended its rows";
+    });
+}
+
+// "Z" put in between the CR and the LF after a line of dashes: the box holds no lone CR or LF,
+// the dashes stay a line of their own, the caret stands behind the answer, an undo takes the
+// "Z" back whole, and a press then appends to the table.
+TEST(Conformance, AnswerBetweenCrAndLf) {
+    Window window;
+    Driver& driver = TheDriver();
+    Row("AnswerBetweenCrAndLf", "put in between a CR and its LF", [&] {
+        ui::TMemo& memo = window.Memo();
+        const std::u16string dashes(expected_table::kSeparator);
+        memo.Lines().Clear();
+        memo.Lines().Add(dashes);
+        memo.Lines().Add(u"x");
+        driver.Focus(memo);
+        driver.InsertFromOutside(memo, 36, u"Z");
+        driver.Settle();
+        EXPECT_EQ(Shown(driver.Text(memo)), Shown(dashes + u"\r\nZ\r\nx\r\n"));
+        EXPECT_EQ(Shown(memo.Lines().Get(0)), Shown(dashes));
+        EXPECT_EQ(driver.Selection(memo), (Place{40, 40})) << "behind the answer";
+        driver.Undo();
+        driver.Settle();
+        EXPECT_EQ(Shown(driver.Text(memo)), Shown(dashes + u"\r\nx\r\n")) << "undone whole";
+        driver.Click(window.Button());
+        std::u16string rows;
+        for (const std::u16string_view row : expected_table::kRows) {
+            rows += std::u16string(row) + u"\r\n";
+        }
+        EXPECT_EQ(Shown(driver.Text(memo)), Shown(dashes + u"\r\nx\r\n" + rows));
+    });
+}
+
+// "1" U+2028 pasted, "2" pasted, both undone, both redone: the redone text is the box's own,
+// and the second redo is still there to be done.
+TEST(Conformance, AnswerRedone) {
+    Window window;
+    Driver& driver = TheDriver();
+    Row("AnswerRedone", "a line separator pasted, undone and redone", [&] {
+        ui::TMemo& memo = window.Memo();
+        memo.Lines().Clear();
+        driver.Focus(memo);
+        driver.Paste(u"1\u2028");
+        driver.Paste(u"2");
+        driver.Undo();
+        driver.Undo();
+        driver.Settle();
+        EXPECT_EQ(Shown(driver.Text(memo)), "");
+        driver.Redo();
+        driver.Redo();
+        driver.Settle();
+        EXPECT_EQ(Shown(driver.Text(memo)), Shown(u"1\r\n2"));
+    });
 }
 
 }  // namespace

@@ -167,6 +167,31 @@ EM_JS(void, uit_drop, (const void* cookie, const char16_t* text, int length), {
             dataTransfer: data, clientX: x, clientY: y, bubbles: true, cancelable: true}));
     }
 });
+// The user's selection, from `anchor` to `head` (the view's places: a break is one unit).
+EM_JS(void, uit_select, (const void* cookie, int anchor, int head), {
+    const view = UiWebView.automation.objectOf(cookie).view;
+    view.dispatch({selection: {anchor, head}});
+});
+EM_JS(int, uit_selection, (const void* cookie, int which), {
+    const range = UiWebView.automation.objectOf(cookie).view.state.selection.main;
+    return which === 0 ? range.from : range.to;
+});
+// Text put in from outside the page's script (an extension, assistive technology, automation):
+// through the browser's own editing at the selection, which the view reads from the page.
+EM_JS(void, uit_insert_outside, (const void* cookie, int from, int to, const char16_t* text,
+                                 int length), {
+    const view = UiWebView.automation.objectOf(cookie).view;
+    view.dispatch({selection: {anchor: from, head: to}});
+    view.contentDOM.focus();
+    document.execCommand("insertText", false, UiWebView.text(text, length));
+    view.observer.flush();
+});
+// The user's redo: Ctrl+Shift+Z, which the text view's key map takes.
+EM_JS(void, uit_redo, (), {
+    document.activeElement.dispatchEvent(new KeyboardEvent("keydown", {
+        key: "Z", code: "KeyZ", keyCode: 90, ctrlKey: true, shiftKey: true, bubbles: true,
+        cancelable: true}));
+});
 // clang-format on
 
 namespace conformance {
@@ -266,8 +291,38 @@ public:
         uit_drop(&memo, text.data(), static_cast<int>(text.size()));
     }
 
+    // The view's places count a line break as one unit.
+    void Select(ui::TMemo& memo, std::size_t anchor, std::size_t caret) override {
+        const std::u16string text = Text(memo);
+        uit_select(&memo, static_cast<int>(OneUnitBreaks(text, anchor)),
+                   static_cast<int>(OneUnitBreaks(text, caret)));
+    }
+    std::pair<std::size_t, std::size_t> Selection(const ui::TMemo& memo) override {
+        const std::u16string text = Text(memo);
+        return {CrLfPlace(text, static_cast<std::size_t>(uit_selection(&memo, 0))),
+                CrLfPlace(text, static_cast<std::size_t>(uit_selection(&memo, 1)))};
+    }
+    void ContextMenuPaste(ui::TMemo& /*memo*/, std::u16string_view /*text*/) override {}
+    void SetFromOutside(ui::TMemo& memo, std::u16string_view text) override {
+        const auto all = static_cast<int>(OneUnitBreaks(Text(memo), Text(memo).size()));
+        uit_insert_outside(&memo, 0, all, text.data(), static_cast<int>(text.size()));
+    }
+    void InsertFromOutside(ui::TMemo& memo, std::size_t at, std::u16string_view text) override {
+        const auto place = static_cast<int>(OneUnitBreaks(Text(memo), at));
+        uit_insert_outside(&memo, place, place, text.data(), static_cast<int>(text.size()));
+    }
+    void Redo() override { uit_redo(); }
+
     std::optional<std::string> CannotRun(std::string_view behaviour,
                                          std::string_view row) override {
+        if (behaviour == "AnswerContextMenuPaste") {
+            return "a page cannot open the browser's context menu; its Paste reaches the text "
+                   "view as the same paste event as Ctrl+V's (PutInTextPasted)";
+        }
+        if (behaviour == "AnswerBetweenCrAndLf") {
+            return "the text view holds every break as one LF: there is no place between a CR "
+                   "and its LF";
+        }
         if (behaviour == "FramedLater" && row == kFramedLaterRow) {
             return "a page draws its window's frame itself, known before the window is shown: "
                    "no window manager frames it later";

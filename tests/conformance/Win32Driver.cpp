@@ -287,6 +287,10 @@ public:
     }
 
     void Paste(std::u16string_view text) override {
+        PutOnClipboard(text);
+        PressKey('V', {VK_CONTROL});
+    }
+    void PutOnClipboard(std::u16string_view text) {
         // The clipboard's text, as another program puts it there: NUL-terminated.
         if (OpenClipboard(m_other) == FALSE) throw std::runtime_error("the clipboard is busy");
         EmptyClipboard();
@@ -299,7 +303,6 @@ public:
             if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
         }
         CloseClipboard();
-        PressKey('V', {VK_CONTROL});
     }
     void CommitInput(std::u16string_view committed) override {
         // The input method's composition, completed: its result goes to the focused window
@@ -318,6 +321,46 @@ public:
         Pump();
     }
     void Drop(ui::TMemo& /*memo*/, std::u16string_view /*text*/) override {}
+
+    // The edit control holds CR LF: its places are the text's own.
+    void Select(ui::TMemo& memo, std::size_t anchor, std::size_t caret) override {
+        SendMessageW(ui::win32::WindowOf(memo), EM_SETSEL, static_cast<WPARAM>(anchor),
+                     static_cast<LPARAM>(caret));
+        Pump();
+    }
+    std::pair<std::size_t, std::size_t> Selection(const ui::TMemo& memo) override {
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(ui::win32::WindowOf(memo), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        return {start, end};
+    }
+    void ContextMenuPaste(ui::TMemo& memo, std::u16string_view text) override {
+        // A right click on the box opens its menu, whose own loop then takes "P" (its Paste)
+        // from the input that follows; the paste runs inside the click's message.
+        PutOnClipboard(text);
+        RECT rect{};
+        GetWindowRect(ui::win32::WindowOf(memo), &rect);
+        SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        std::vector<INPUT> inputs = win32_input::RightClick();
+        std::ranges::move(win32_input::Chord('P', {}), back_inserter(inputs));
+        SendAndHandle(std::move(inputs));
+    }
+    // As another program sends them: no key or click of the user's.
+    void SetFromOutside(ui::TMemo& memo, std::u16string_view text) override {
+        const std::wstring wide(text.begin(), text.end());
+        SendMessageW(ui::win32::WindowOf(memo), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(wide.c_str()));
+        Pump();
+    }
+    void InsertFromOutside(ui::TMemo& memo, std::size_t at, std::u16string_view text) override {
+        const HWND edit = ui::win32::WindowOf(memo);
+        const std::wstring wide(text.begin(), text.end());
+        SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(at), static_cast<LPARAM>(at));
+        SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+        Pump();
+    }
+    void Redo() override {}  // the control keeps one step and has no redo (CannotRun)
 
     std::optional<std::string> CannotRun(std::string_view behaviour,
                                          std::string_view row) override {
@@ -338,6 +381,10 @@ public:
         if (behaviour == "PutInText" && row.ends_with("a NUL")) {
             return "a text ends at its NUL on the clipboard (CF_UNICODETEXT) and in the edit "
                    "control: the NUL and what follows it never arrive";
+        }
+        if (behaviour == "AnswerRedone") {
+            return "the edit control keeps one undo step and has no redo (an undo of the undo "
+                   "puts it back, which PutInTextUndone's single step covers)";
         }
         return std::nullopt;
     }

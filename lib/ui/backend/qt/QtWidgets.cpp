@@ -490,7 +490,7 @@ void TextBox::TakeChanged() {
     range.setPosition(begin);
     range.setPosition(end, QTextCursor::KeepAnchor);
     const QString entered = range.selectedText();  // each paragraph end as U+2029
-    m_answerJoins = stepAdded;
+    m_answerJoins = stepAdded && m_editBlock;
     TextChanged(m_memo, static_cast<std::size_t>(begin), ViewOf(entered));
     m_answerJoins = false;
 }
@@ -516,6 +516,14 @@ bool TextBox::event(QEvent* event) {
 void TextBox::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
     FocusEntered(m_memo);
+}
+
+void TextBox::insertFromMimeData(const QMimeData* source) {
+    AsEditBlock([&] { QPlainTextEdit::insertFromMimeData(source); });
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    AsEditBlock([&] { QPlainTextEdit::inputMethodEvent(event); });
 }
 
 QtMemo::QtMemo(TMemo& memo, QtForm& parent) : QtChild(parent, memo) {
@@ -611,9 +619,9 @@ AnswerStep QtMemo::ReplaceRange(std::size_t begin, std::size_t length, std::u16s
             replace();
             range.endEditBlock();
         } else {
-            // No step to join (an undo, a redo, typing merged into an earlier step): in without
-            // one. Qt makes every break but U+2028 a paragraph itself, so an answer here keeps
-            // the length, and the user's step still takes the text it put in out again, whole.
+            // No step to join (an undo, a redo, typing, an assistive technology's insert): in
+            // without one. Qt makes every break but U+2028 a paragraph itself, so an answer here
+            // keeps the length, and the user's step still takes the text it put in out again.
             EditWithoutUndoStep(document, replace);
         }
     });

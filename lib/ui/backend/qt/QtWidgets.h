@@ -162,8 +162,24 @@ public:
 protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // A paste, a drop and an input method's text: each one edit block, whose step the core's
+    // answer can join (typing and an assistive technology's insert make steps it cannot).
+    void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    template <class Edit>
+    void AsEditBlock(Edit&& edit) {
+        const bool was = std::exchange(m_editBlock, true);
+        try {
+            std::forward<Edit>(edit)();
+        } catch (...) {
+            m_editBlock = was;
+            throw;
+        }
+        m_editBlock = was;
+    }
+
     // Every way the user's text gets in (typing, paste, drop, an input method, an assistive
     // technology's EditableText, undo and redo) ends in a change of the document: the range
     // changed is noted here as the document reports it...
@@ -173,8 +189,8 @@ private:
     void TakeChanged();
 
 public:
-    /// True while the core answers a change that made an undo step of its own (an edit block:
-    /// a paste, a drop, an input method's text, a typed line break), which the answer joins.
+    /// True while the core answers a change that made an undo step of its own as an edit block
+    /// (a paste, a drop, an input method's text), which the answer joins.
     bool AnswerJoins() const noexcept { return m_answerJoins; }
 
 private:
@@ -182,6 +198,7 @@ private:
     bool m_writing = false;
     // The document recorded a new undo step since the last TakeChanged (not the program's).
     bool m_stepAdded = false;
+    bool m_editBlock = false;  // inside a way in that makes one edit block
     bool m_answerJoins = false;
     // The range changed since the last TakeChanged, in document positions; begin -1: none.
     int m_changedBegin = -1;

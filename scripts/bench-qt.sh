@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # bench-qt.sh: builds the Linux benchmarks of the Qt program and runs them on an Xvfb of their
 # own, with the machine's load before and after. Run on demand, never by tests.
-#   scripts/bench-qt.sh [press|memory|startup|all] [options and line counts...]
+#   scripts/bench-qt.sh [press|paste|memory|startup|all] [options and line counts...]
 #     press    PressBench: one press of the real window against its floor, cases a, b, c, d-ja,
 #              d-shy at 1,000 and 100,000 lines; line counts given replace those (1000000 takes
 #              a few minutes: each fill of the text box costs about 5 s); options:
 #              --cases=a,c,...  --runs=K  --refill (every run from a fresh setPlainText)
 #              --no-parts (skip the parts of a press timed alone)
+#     paste    PasteBench: a paste of 4,000 lines joined by U+2028 into the real window beside
+#              the same lines joined by LF; options: --runs=K --lines=N
 #     memory   PressBench --memory: memory kept between presses, at 100,000 lines or the count
 #              given
 #     startup  StartupBench: the program against a bare Qt window with the same two widgets,
 #              from fork to first paint, STARTUP_RUNS starts each (default 30), taking turns
-#     all      press (with the arguments given), memory, startup
+#     all      press (with the arguments given), paste, memory, startup
 # Nothing is set that the program reads: only DISPLAY, for the X server started here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,16 +23,16 @@ cd "$(dirname "$0")/.."
 what=${1:-all}
 [ $# -gt 0 ] && shift
 case "$what" in
-    press | memory | startup | all) ;;
+    press | paste | memory | startup | all) ;;
     *)
-        echo "usage: $0 [press|memory|startup|all] [options and line counts...]" >&2
+        echo "usage: $0 [press|paste|memory|startup|all] [options and line counts...]" >&2
         exit 2
         ;;
 esac
 
 build=build/linux
 [ -f "$build/CMakeCache.txt" ] || cmake --preset linux >/dev/null
-cmake --build --preset linux -j2 --target PressBench StartupBench FirstPaintProgram \
+cmake --build --preset linux -j2 --target PressBench PasteBench StartupBench FirstPaintProgram \
     FirstPaintBare >/dev/null
 bench=$build/bench/qt
 
@@ -65,6 +67,13 @@ echo "load at start: $(uptime)"
 echo
 if [ "$what" = press ] || [ "$what" = all ]; then
     run_bench "$bench/PressBench" "$@"
+    echo
+fi
+if [ "$what" = paste ]; then
+    run_bench "$bench/PasteBench" "$@"
+    echo
+elif [ "$what" = all ]; then
+    run_bench "$bench/PasteBench"
     echo
 fi
 if [ "$what" = memory ]; then

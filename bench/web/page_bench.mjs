@@ -1,6 +1,6 @@
 // page_bench.mjs: the page's figures in headless Chromium, served from 127.0.0.1. Run on demand
 // (scripts/bench-web.sh), never by the tests.
-//   node page_bench.mjs <build folder> [press|trace|memory|startup|size|all] [--runs=K]
+//   node page_bench.mjs <build folder> [press|paste|trace|memory|startup|size|all] [--runs=K]
 //                       [--against=<build folder>] [--case=a|b|c] [line counts]
 //   node page_bench.mjs <build folder> profile [--runs=K] [--case=a|b|c] [line count]
 // press    one press (Enter on the button) from the key's arrival to the second animation frame
@@ -26,8 +26,12 @@
 //          collected) beyond the same page holding its start text, against the text's size
 // startup  navigation to the window shown and ready for a press, then two frames, beside a bare
 //          page with a <button> and the same text view; taking turns
+// paste    a paste of 4,000 lines of ten characters into the emptied text box, from Ctrl+V's
+//          arrival to the second frame after it: the lines joined by U+2028 (each a break the
+//          program makes the view's own) beside the same lines joined by LF (none to make),
+//          taking turns; the text after each paste is checked
 // size     the bytes a browser loads for the page, gzip -9
-// --against=<build folder>: press and trace time that build's page too, side by side in the same
+// --against=<build folder>: press, paste and trace time that build's page too, side by side in the same
 // run, the pages' runs taking turns (e.g. a build of an earlier commit).
 // FP_BENCH_DEBUG=1 prints each step and each traced press; 2 also a trace's busiest events.
 import { readFileSync } from "node:fs";
@@ -257,6 +261,65 @@ async function pressTimes(browser, builds) {
                 ["a", "b", "c"].map((w) => `${w} ${(results[`${build.label} ${w}${high}`] /
                   Math.max(results[`${build.label} ${w}${low}`], 1)).toFixed(2)}x`).join(", ") +
                 "  (a floor of 1 ms under each)");
+  }
+}
+
+// ---- paste: many line breaks put in at once
+
+// Times one paste of `text` into the emptied, focused text box: from Ctrl+V's keydown to the
+// second frame after it; then checks the text the box holds (every break an LF in the view).
+async function timePaste(page, text) {
+  await pasteText(page, "");
+  await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+  await idle(page);
+  await page.evaluate(() => {
+    window.pasteTimed = new Promise((done) => {
+      addEventListener("keydown", (event) => {
+        const start = event.timeStamp;
+        requestAnimationFrame(() => requestAnimationFrame(() =>
+          done(performance.now() - start)));
+      }, { capture: true, once: true });
+    });
+  });
+  await page.keyboard.down("Control");
+  await page.keyboard.press("v");
+  await page.keyboard.up("Control");
+  const painted = await page.evaluate(() => window.pasteTimed);
+  const held = await memoText(page);
+  const wanted = text.replaceAll("\u2028", "\n");
+  if (held !== wanted) throw new Error(`the paste left ${held.length} units, not ${wanted.length}`);
+  return painted;
+}
+
+async function pasteTimes(browser, builds) {
+  const runs = Number(runsOption ?? 11);
+  const lines = Array.from({ length: 4000 }, () => "0123456789");
+  const joined = { LF: lines.join("\n"), "U+2028": lines.join("\u2028") };
+  console.log("One paste of 4,000 lines of ten characters: Ctrl+V until the second frame after " +
+              `it (ms, median and mean of ${runs} runs, taking turns)`);
+  const pages = [];
+  for (const build of builds) {
+    const page = await openPage(browser, build.url);
+    pages.push({ page, build, times: { LF: [], "U+2028": [] } });
+  }
+  for (let run = 0; run < runs; ++run) {
+    for (const timed of run % 2 === 0 ? pages : [...pages].reverse()) {
+      await timed.page.bringToFront();
+      const order = run % 2 === 0 ? ["LF", "U+2028"] : ["U+2028", "LF"];
+      for (const breaks of order) {
+        step(`paste ${breaks} ${timed.build.label} run ${run}`);
+        timed.times[breaks].push(await timePaste(timed.page, joined[breaks]));
+      }
+    }
+  }
+  console.log("  build    joined by   median     mean   against LF (median)");
+  for (const { page, build, times } of pages) {
+    for (const breaks of ["LF", "U+2028"]) {
+      console.log(`  ${build.label.padEnd(7)}  ${breaks.padEnd(8)} ${ms(median(times[breaks]))} ` +
+                  `${ms(mean(times[breaks]))}   ` +
+                  `${(median(times[breaks]) / median(times.LF)).toFixed(2)}x`);
+    }
+    await page.close();
   }
 }
 
@@ -571,6 +634,7 @@ try {
   if (what === "startup" || what === "all") await startup(browser, server);
   if (what === "memory" || what === "all") await memory(browser, url);
   if (what === "press" || what === "all") await pressTimes(browser, builds);
+  if (what === "paste" || what === "all") await pasteTimes(browser, builds);
   if (what === "trace") await trace(browser, builds);
   if (what === "profile") await profile(browser, builds);
 } finally {

@@ -202,6 +202,23 @@ void TextChanged(TMemo& memo, std::size_t begin, std::u16string_view native) noe
     });
 }
 
+std::u16string TextToPutIn(TMemo& memo, std::u16string_view text) noexcept {
+    std::u16string taken;
+    bool made = false;
+    DeliverEvent(memo.Parent().Application(), [&] {
+        taken = TextAsTaken(text, static_cast<MemoImpl&>(memo.Impl()).Storage());
+        made = true;
+    });
+    if (!made) {
+        try {
+            taken = text;  // reported already; what comes in is answered once it is in
+        } catch (...) {
+            // Not even room for the text as it came: nothing goes in.
+        }
+    }
+    return taken;
+}
+
 void RunEvent(TApplication& application, const std::function<void()>& handler) noexcept {
     DeliverEvent(application, handler);
 }

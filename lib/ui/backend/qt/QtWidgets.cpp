@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QTextBlock>
@@ -519,6 +520,14 @@ void TextBox::focusInEvent(QFocusEvent* event) {
 }
 
 void TextBox::insertFromMimeData(const QMimeData* source) {
+    // Plain text goes in as the box takes it, in the one edit the paste or drop makes (an answer
+    // afterwards would be a second edit, laid out again).
+    if (source != nullptr && source->hasText()) {
+        QMimeData taken;
+        taken.setText(ToQString(TextToPutIn(m_memo, ViewOf(source->text()))));
+        AsEditBlock([&] { QPlainTextEdit::insertFromMimeData(&taken); });
+        return;
+    }
     AsEditBlock([&] { QPlainTextEdit::insertFromMimeData(source); });
 }
 

@@ -535,6 +535,23 @@ EMSCRIPTEN_KEEPALIVE void uiweb_text_changed(ui::TMemo* memo, void* mirror, doub
     ui::TextChanged(*memo, from, ChangedText());
 }
 
+/// Room for a piece of `units` units of text about to be pasted or dropped into a text view.
+EMSCRIPTEN_KEEPALIVE char16_t* uiweb_put_in_room(int units) {
+    ChangedText().resize(static_cast<std::size_t>(std::max(units, 0)));
+    return ChangedText().data();
+}
+
+/// The piece written into the room, as `memo` takes it (ui::TextToPutIn): its length; its units
+/// are then at uiweb_put_in_text().
+EMSCRIPTEN_KEEPALIVE int uiweb_put_in(ui::TMemo* memo) {
+    ChangedText() = ui::TextToPutIn(*memo, ChangedText());
+    return static_cast<int>(ChangedText().size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char16_t* uiweb_put_in_text() {
+    return ChangedText().data();
+}
+
 /// The page is going away (closed, reloaded, left): a close request for `form`.
 EMSCRIPTEN_KEEPALIVE int uiweb_close_requested(ui::TForm* form) {
     return ui::CloseRequested(*form) ? 1 : 0;

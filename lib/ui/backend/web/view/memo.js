@@ -7,7 +7,7 @@ import { Annotation, EditorSelection, EditorState, Compartment, Transaction }
 import { EditorView, keymap } from "@codemirror/view";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
 
-import { module, reportKey, store } from "./program.js";
+import { module, reportKey, store, text } from "./program.js";
 
 const encoder = new TextEncoder();
 const SURROGATE = /[\uD800-\uDFFF]/;
@@ -47,6 +47,23 @@ function userRanges(update) {
     else merged.push(range);
   }
   return merged;
+}
+
+// A text about to be pasted or dropped, as the text box takes it (every break its own, asked of
+// the core piece by piece): it goes in as one transaction, with nothing left to answer. Pieces
+// never end between a CR and its LF, and keep the program's memory the size of a piece.
+function asTaken(cookie, s) {
+  const parts = [];
+  for (let at = 0; at < s.length;) {
+    let end = Math.min(s.length, at + PIECE);
+    if (end < s.length && s.charCodeAt(end - 1) === 13) ++end;
+    const piece = s.slice(at, end);
+    store(piece, module._uiweb_put_in_room(piece.length));
+    const length = module._uiweb_put_in(cookie);
+    parts.push(text(module._uiweb_put_in_text(), length));
+    at = end;
+  }
+  return parts.join("");
 }
 
 // Copies a piece of a change into the mirror (the backend's): `removed` units from `at` became
@@ -93,6 +110,7 @@ export class Memo {
       doc,
       extensions: [
         this.undo.of(undoHistory()),
+        EditorView.clipboardInputFilter.of((s) => asTaken(this.cookie, s)),
         keymap.of([...defaultKeymap, ...historyKeymap]),
         this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
         // The view writes its root's class attribute anew whenever its focus changes: a class

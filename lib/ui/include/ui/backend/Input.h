@@ -80,6 +80,13 @@ void ButtonActivated(TButton& button) noexcept;
 /// step (AnswerStep::Separate), the caret goes behind what now stands where the change was.
 void TextChanged(TMemo& memo, std::size_t begin, std::u16string_view native) noexcept;
 
+/// Text the platform is about to put into `memo` in one edit of the user's (a paste, a drop),
+/// which the backend can still hand over as the box takes it: every break made the box's own,
+/// as TextChanged would answer, so that nothing is left to answer and the edit costs what the
+/// platform's own does. The change is still reported through TextChanged once made. On a
+/// failure (reported as every event's), the text as it came.
+std::u16string TextToPutIn(TMemo& memo, std::u16string_view text) noexcept;
+
 /// The client area of `form` has a new size (the platform's, or the one asked for).
 void ClientResized(TForm& form, int width, int height) noexcept;
 

@@ -13,8 +13,10 @@
 // - text box: QPlainTextEdit (sunken frame, scroll bars and wrapping as the core's style says,
 //   no length limit) and its text primitives: a list of paragraphs, read raw with U+2029
 //   between them, written with LF; appends leave no undo step and keep the user's; a line
-//   break inserted as Enter without modifiers; a range replaced without an undo step of its
-//   own, how the core puts in its answer to a change of the user's (QtWidgets.cpp)
+//   break inserted as Enter without modifiers; pasted and dropped text put in as the core
+//   takes it; a range replaced, how the core answers a change of the user's, in the change's
+//   edit block (a paste's, a drop's, an input method's) or else without an undo step of its
+//   own (QtWidgets.cpp)
 // - fonts: the face the core chooses (ChooseFont), realised by fontconfig; the matcher
 //   measures the advances of the pitch probe (QtFonts.cpp)
 // - screen: the primary screen's geometry and the desktop's corner; logical dpi as Qt reports

@@ -15,7 +15,8 @@
 // - raw events reported to the core (ui/backend/Input.h): keys before the view's own
 //   handlers, clicks (mouse, Space, assistive technology), focus, the window activated, sizes,
 //   every change the user makes to the text view's text (typing, paste, drop, an input
-//   method's, undo and redo), the core's answer put in by ReplaceRange; the page going away
+//   method's, undo and redo), the core's answer put in by ReplaceRange as part of the change's
+//   history event; pasted and dropped text put in as the core takes it; the page going away
 //   (pagehide) as a close request; no frame is learnt late (the page draws its own, known
 //   before the window is shown)
 // - fonts: the core chooses the face (ChooseFont); the browser's canvas measures kPitchProbe

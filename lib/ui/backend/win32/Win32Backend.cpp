@@ -19,7 +19,9 @@
 //   Shift, Ctrl, Alt and the logo key and the character it types (the answer carried out here:
 //   handed on, a plain line break, or dropped with its character; no dialog manager), BN_CLICKED,
 //   every change the user makes to a text box's text (EN_CHANGE, bounded from the selection and
-//   the lengths, Win32Window.cpp), WM_SIZE, a control's WM_SETFOCUS, the form's WM_ACTIVATE and
+//   the lengths, with a CR before it and an LF after it; WM_SETTEXT from outside, which sends
+//   none; the core's answer joined to the control's one undo step by making the change again as
+//   taken, Win32Window.cpp), WM_SIZE, a control's WM_SETFOCUS, the form's WM_ACTIVATE and
 //   WM_SETFOCUS on every way back,
 //   WM_CLOSE and the session's end (WM_ENDSESSION) as close requests; the window procedures call
 //   only those entry points and nothing that throws

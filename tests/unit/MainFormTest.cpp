@@ -119,10 +119,19 @@ TEST_F(MainFormTest, EachNativeControlIsMadeOnceWithEveryStoredProperty) {
         const ui::null::NativeControl native = ui::null::Native(*control);
         EXPECT_EQ(native.Realizations, 1);
         EXPECT_EQ(native.ChangesAfterMade, 0);
+        // The text box's font is read a property at a time (name, height, ...): the platform
+        // realises only the one it ends up with.
+        EXPECT_EQ(native.FontsSet, 1);
+        EXPECT_EQ(native.Font, control->Font());
     }
-    // A control made in code is made at once.
+    // A control made in code is made at once, and takes each font as it is set.
     ui::TMemo& later = form.AddControl<ui::TMemo>();
     EXPECT_EQ(ui::null::Native(later).Realizations, 1);
+    EXPECT_EQ(ui::null::Native(later).Font, form.Font());
+    ui::TFont bigger = form.Font();
+    bigger.Height = -20;
+    later.SetFont(bigger);
+    EXPECT_EQ(ui::null::Native(later).Font, bigger);
 }
 
 TEST_F(MainFormTest, PressesFillTheTextBox) {

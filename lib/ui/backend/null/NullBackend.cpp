@@ -92,6 +92,7 @@ public:
     }
     void SetFont(const TFont& font) override {
         Control.Font = Realized(font);
+        ++Control.FontsSet;
         Note();
     }
     void SetFocus() override { Focus(); }
@@ -126,6 +127,7 @@ public:
     void SetColor(TColor color) override { Window.Color = color; }
     void SetFont(const TFont& font) override {
         Control.Font = Realized(font);
+        ++Control.FontsSet;
         Window.Font = Control.Font;
     }
     void SetNames(const ControlNames& names) override { Control.Names = names; }

@@ -83,7 +83,8 @@ public:
     void FrameKnown();
 
     /// Called before the stored properties are read: until Loaded, controls get no native
-    /// object, so each is created once with every property in place.
+    /// object and no object a font, so each is created once with every property in place and
+    /// the platform realises only the fonts that are used.
     void BeginLoad() noexcept { m_loading = true; }
     bool Loading() const noexcept { return m_loading; }
     /// Called once all stored properties are read: scales to the screen, lays out children and

@@ -373,6 +373,7 @@ void TApplication::Run() {
         try {
             Backend& backend = CurrentBackend();
             m_mainForm->ShowAsMain(MainFormOnTaskBar, ShowStateFor(backend.StartupShowRequest()));
+            m_quitSignalled = false;
             if (backend.RunLoop(*m_mainForm) == LoopEnd::Continues) {
                 return;  // the platform goes on delivering events to the forms
             }
@@ -398,6 +399,13 @@ void TApplication::Finish(bool failed) {
 
 void TApplication::Closing(const TForm& form) {
     if (&form == m_shownMain) CurrentBackend().EndLoop();
+}
+
+QuitAnswer QuitSignalled(TForm& mainForm) noexcept {
+    // A close request can be turned down; a program that did not act on one still ends when
+    // told again, so nothing is left running that a quit signal cannot end.
+    return std::exchange(mainForm.Application().m_quitSignalled, true) ? QuitAnswer::End
+                                                                       : QuitAnswer::Close;
 }
 
 void TApplication::ShowErrorBox(std::u16string_view title, std::u16string_view message) noexcept {

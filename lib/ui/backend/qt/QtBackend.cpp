@@ -21,13 +21,13 @@
 //   it (96-based: Qt scales by the device pixel ratio itself); no start-up show request
 // - resources from the core's registry, the window icon from the resource the core names
 //   (every image at its own size, as the core's IconFile reads them, decoded when the platform
-//   first asks), the executable's path from /proc/self/exe, the error box
+//   first asks), the executable's path as the system tells it (posix/), the error box
 //   (QMessageBox::Critical, OK, window-modal to its owner or application-modal, as the core
 //   says), the error sound; no command line is read
 // - accessibility: the form a window read out by its caption, standard widgets named as the
 //   core says (AT-SPI via Qt) (QtAccessible.cpp)
-// - the event loop, left when the core ends it (EndLoop); SIGTERM, SIGINT and SIGHUP reported
-//   as a close of the main window while it runs (QtSignals.cpp)
+// - the event loop, left when the core ends it (EndLoop); while it runs, SIGTERM, SIGINT and
+//   SIGHUP answered as the core decides: a close of the main window, or the end (posix/)
 //
 // What it reports to the core (ui/backend/Input.h), never deciding what it means: Enter, Space,
 // Escape and Tab/Shift+Tab with their modifiers (caught in QWidget::event, before Qt's focus
@@ -41,13 +41,11 @@
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include <QApplication>
@@ -60,13 +58,15 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QSize>
+#include <QSocketNotifier>
 
 #include "QtAccessible.h"
-#include "QtSignals.h"
 #include "QtText.h"
 #include "QtWidgets.h"
+#include "ui/PosixPlatform.h"
 #include "ui/Resources.h"
 #include "ui/Text.h"
 #include "ui/backend/Backend.h"
@@ -143,17 +143,17 @@ QIcon ProgramIcon() {
     return QIcon(std::make_unique<ResourceIcon>(std::move(file)).release());  // QIcon owns it
 }
 
-// The executable's path, read from the system rather than from the command line; Qt's own
-// where the system's cannot be read.
+// The executable's path as the system tells it; Qt's own where the system does not.
 std::u16string ExecutableFilePath() {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) return Utf8ToUtf16(path.string(), OnMalformed::Replace);
-    if (QCoreApplication::instance() != nullptr) {
-        const QString fromQt = QCoreApplication::applicationFilePath();
-        if (!fromQt.isEmpty()) return fromQt.toStdU16String();
+    try {
+        return posix::ExecutablePath();
+    } catch (const std::runtime_error&) {
+        if (QCoreApplication::instance() != nullptr) {
+            const QString fromQt = QCoreApplication::applicationFilePath();
+            if (!fromQt.isEmpty()) return fromQt.toStdU16String();
+        }
+        throw;
     }
-    throw PlatformError(PlatformFailure::ExecutableName, error.message());
 }
 
 // A Mac's Command key plays Ctrl's role (Qt reports it as Control there; the backend as kMeta).
@@ -223,7 +223,17 @@ public:
         QWidget& window = static_cast<QtForm&>(mainForm.Impl()).Widget();
         // The core ends the loop (EndLoop) when the main window closes; Qt's own rule is off.
         QApplication::setQuitOnLastWindowClosed(false);
-        const CloseOnSignals closeOnSignals(window);
+        // Quit signals reach the loop through a pipe; the core decides what each one means.
+        posix::QuitSignals quitSignals;
+        std::unique_ptr<QSocketNotifier> signalled;
+        if (quitSignals.WakeDescriptor() >= 0) {
+            signalled = std::make_unique<QSocketNotifier>(quitSignals.WakeDescriptor(),
+                                                          QSocketNotifier::Read);
+            QObject::connect(signalled.get(), &QSocketNotifier::activated, signalled.get(),
+                             [&quitSignals, &mainForm, window = QPointer<QWidget>(&window)] {
+                                 if (quitSignals.Answer(mainForm) && window) window->close();
+                             });
+        }
         application.exec();
         return LoopEnd::Closed;
     }

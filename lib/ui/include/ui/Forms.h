@@ -14,6 +14,7 @@ namespace ui {
 
 enum class ShowState : std::uint8_t;
 enum class ShowRequest : std::uint8_t;
+enum class QuitAnswer : std::uint8_t;
 
 /// A top-level window. Owns its child controls; derived classes observe them through fields
 /// that the form reader sets (see FormReader.h).
@@ -193,11 +194,13 @@ private:
     void Finish(bool failed);
 
     friend class TForm;
+    friend QuitAnswer QuitSignalled(TForm& mainForm) noexcept;
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm* m_mainForm = nullptr;
     // The form last shown as the main window (ShowAsMain): the error box's owner while shown.
     TForm* m_shownMain = nullptr;
     bool m_startFailed = false;
+    bool m_quitSignalled = false;  // the running loop had a quit signal: a next one ends it
 };
 
 /// The program's application object.

@@ -79,7 +79,7 @@ namespace {
 // The window icon from the resource the core names, each image at its own size. Its sizes are
 // known at once; its pixels are decoded when the platform first asks for them: on X as the
 // window is made, before it is mapped, so the icon is there when the window is; a platform that
-// shows no window icon (offscreen, Wayland here) never asks.
+// shows no window icon (offscreen) never asks.
 class ResourceIcon final : public QIconEngine {
 public:
     explicit ResourceIcon(std::shared_ptr<const IconFile> file) : m_file(std::move(file)) {

@@ -12,9 +12,16 @@
 #     memory   PressBench --memory: memory kept between presses, at 100,000 lines or the count
 #              given
 #     startup  StartupBench: the program against a bare Qt window with the same two widgets,
-#              from fork to first paint, STARTUP_RUNS starts each (default 30), taking turns
-#     all      press (with the arguments given), paste, memory, startup
-# Nothing is set that the program reads: only DISPLAY, for the X server started here.
+#              from fork to first paint, STARTUP_RUNS starts each (default 30), taking turns;
+#              the same bare window with the program's faces named straight beside them, and
+#              any further first-paint programs given (e.g. an earlier build's
+#              build/linux/bench/qt/FirstPaintProgram)
+#     count    the same programs' instructions from their start to their first frame painted,
+#              under callgrind on Qt's offscreen platform (no X server, and the machine's load
+#              does not touch them), COUNT_RUNS runs each (default 2)
+#     all      press (with the arguments given), paste, memory, startup, count
+# Nothing is set that the program reads: only DISPLAY, for the X server started here, and
+# QT_QPA_PLATFORM=offscreen for the counts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=lib/session.sh
@@ -23,9 +30,9 @@ cd "$(dirname "$0")/.."
 what=${1:-all}
 [ $# -gt 0 ] && shift
 case "$what" in
-    press | paste | memory | startup | all) ;;
+    press | paste | memory | startup | count | all) ;;
     *)
-        echo "usage: $0 [press|paste|memory|startup|all] [options and line counts...]" >&2
+        echo "usage: $0 [press|paste|memory|startup|count|all] [options, line counts or programs...]" >&2
         exit 2
         ;;
 esac
@@ -33,8 +40,16 @@ esac
 build=build/linux
 [ -f "$build/CMakeCache.txt" ] || cmake --preset linux >/dev/null
 cmake --build --preset linux -j2 --target PressBench PasteBench StartupBench FirstPaintProgram \
-    FirstPaintBare >/dev/null
+    FirstPaintBare FirstPaintBareFonts >/dev/null
 bench=$build/bench/qt
+# The first-paint programs, the yardstick first; startup and count take further ones.
+first_paint=("$bench/FirstPaintBare" "$bench/FirstPaintBareFonts" "$bench/FirstPaintProgram")
+if [ "$what" = startup ] || [ "$what" = count ]; then
+    for program in "$@"; do
+        [ -x "$program" ] || { echo "$0: not a program: $program" >&2; exit 2; }
+        first_paint+=("$program")
+    done
+fi
 
 # Everything started below is stopped by PID on the way out.
 XVFB_PID=
@@ -61,6 +76,38 @@ run_bench() {
     return "$status"
 }
 
+# Instructions from the start of each program to its first frame: the first of the two dumps
+# callgrind writes (it dumps as fp_first_frame is entered, and again at the end).
+count_first_frames() {
+    local runs=${COUNT_RUNS:-2} yardstick="" program run counts count min max
+    echo "Instructions to the first frame painted (callgrind, Qt's offscreen platform, $runs runs each):"
+    printf '%-36s %14s %10s %8s\n' program instructions spread ratio
+    for program in "${first_paint[@]}"; do
+        counts=()
+        for run in $(seq "$runs"); do
+            rm -f "$workdir"/callgrind.out*
+            QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --dump-before=fp_first_frame \
+                --callgrind-out-file="$workdir/callgrind.out" "$program" >/dev/null \
+                2>"$workdir/valgrind.log" || { cat "$workdir/valgrind.log" >&2; return 1; }
+            count=$(sed -n 's/^totals: *//p' "$workdir/callgrind.out.1" 2>/dev/null || true)
+            [ -n "$count" ] || { echo "$program: no dump at fp_first_frame" >&2; return 1; }
+            counts+=("$count")
+        done
+        min=$(printf '%s\n' "${counts[@]}" | sort -n | head -n1)
+        max=$(printf '%s\n' "${counts[@]}" | sort -n | tail -n1)
+        [ -n "$yardstick" ] || yardstick=$min
+        awk -v name="${program#"$bench"/}" -v min="$min" -v max="$max" -v base="$yardstick" 'BEGIN {
+                if (length(name) > 36) name = "..." substr(name, length(name) - 32)
+                printf "%-36s %14.0f %9.3f%% %7.3fx\n", name, min, 100 * (max - min) / min,
+                    min / base }'
+    done
+}
+
+if [ "$what" = count ]; then
+    count_first_frames
+    exit 0
+fi
+
 start_xvfb "$workdir"
 
 echo "load at start: $(uptime)"
@@ -84,8 +131,11 @@ elif [ "$what" = all ]; then
     echo
 fi
 if [ "$what" = startup ] || [ "$what" = all ]; then
-    run_bench "$bench/StartupBench" "${STARTUP_RUNS:-30}" "$bench/FirstPaintBare" \
-        "$bench/FirstPaintProgram"
+    run_bench "$bench/StartupBench" "${STARTUP_RUNS:-30}" "${first_paint[@]}"
     echo
 fi
 echo "load at end: $(uptime)"
+if [ "$what" = all ]; then
+    echo
+    count_first_frames
+fi

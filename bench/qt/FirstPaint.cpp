@@ -2,8 +2,12 @@
 // for the first paint of a top-level window and prints, for StartupBench, the monotonic clock
 // when that paint began and when the event loop next ran (the whole first frame painted and
 // handed to the X server), and the processor time the process had used by then:
-// "first-paint <ns> <ns> <cpu ns>"; then closes the window as a user would.
+// "first-paint <ns> <ns> <cpu ns>"; then closes the window as a user would. fp_first_frame
+// runs at that moment, for counting the instructions to the first frame under callgrind:
+//     QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --dump-before=fp_first_frame <program>
+// (the first of the two dumps is start-up; scripts/bench-qt.sh count reads it).
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -13,6 +17,13 @@
 #include <QWidget>
 
 #include "Clock.h"
+
+// Kept out of line and unmangled: callgrind dumps its counts as it is entered.
+extern "C" __attribute__((noinline)) void fp_first_frame(std::int64_t paintNs) {
+    std::printf("first-paint %" PRId64 " %" PRId64 " %" PRId64 "\n", paintNs, bench::MonotonicNs(),
+                bench::ProcessCpuNs());
+    std::fflush(stdout);
+}
 
 namespace {
 
@@ -31,10 +42,7 @@ protected:
         QMetaObject::invokeMethod(
             widget,
             [paint, window = QPointer<QWidget>(widget)] {
-                const std::int64_t frame = bench::MonotonicNs();
-                std::printf("first-paint %" PRId64 " %" PRId64 " %" PRId64 "\n", paint, frame,
-                            bench::ProcessCpuNs());
-                std::fflush(stdout);
+                fp_first_frame(paint);
                 // The program ends by its own way out: the last window closed.
                 if (window) window->close();
             },

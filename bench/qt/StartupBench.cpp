@@ -28,7 +28,7 @@ using bench::Median;
 using bench::MonotonicNs;
 
 constexpr int kTimeoutMs = 60000;
-constexpr double kTarget = 1.3;
+constexpr double kTarget = 1.05;  // first paint, against the yardstick
 
 /// A descriptor closed when it goes.
 class Fd {
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
                       Percentile(paint[i], 0.75));
         char target[32] = "(yardstick)";
         if (i > 0)
-            std::snprintf(target, sizeof target, "%s <=%.1fx", ratio <= kTarget ? "ok" : "MISSED",
+            std::snprintf(target, sizeof target, "%s <=%.2fx", ratio <= kTarget ? "ok" : "MISSED",
                           kTarget);
         std::printf("%-18s %11.1f %6.2fx %13s %6.1f %8.1f %6.2fx %8.1f %6.2fx %8.1f %10.1f %13s\n",
                     BaseName(programs[i]).c_str(), median, ratio, spread,

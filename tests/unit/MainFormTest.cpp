@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ExpectedTable.h"
 #include "TitleCases.h"
@@ -16,6 +17,7 @@
 #include "ui/Forms.h"
 #include "ui/NullBackend.h"
 #include "ui/Text.h"
+#include "ui/backend/Input.h"
 
 namespace {
 
@@ -119,10 +121,19 @@ TEST_F(MainFormTest, EachNativeControlIsMadeOnceWithEveryStoredProperty) {
         const ui::null::NativeControl native = ui::null::Native(*control);
         EXPECT_EQ(native.Realizations, 1);
         EXPECT_EQ(native.ChangesAfterMade, 0);
+        // The text box's font is read a property at a time (name, height, ...): the platform
+        // realises only the one it ends up with.
+        EXPECT_EQ(native.FontsSet, 1);
+        EXPECT_EQ(native.Font, control->Font());
     }
-    // A control made in code is made at once.
+    // A control made in code is made at once, and takes each font as it is set.
     ui::TMemo& later = form.AddControl<ui::TMemo>();
     EXPECT_EQ(ui::null::Native(later).Realizations, 1);
+    EXPECT_EQ(ui::null::Native(later).Font, form.Font());
+    ui::TFont bigger = form.Font();
+    bigger.Height = -20;
+    later.SetFont(bigger);
+    EXPECT_EQ(ui::null::Native(later).Font, bigger);
 }
 
 TEST_F(MainFormTest, PressesFillTheTextBox) {
@@ -160,6 +171,29 @@ TEST_F(MainFormTest, StartUpShowsTheMainFormWithTheButtonFocused) {
     EXPECT_EQ(textDuringLoop, kFirstPress);
     EXPECT_EQ(app.MainForm(), nullptr) << "the forms are destroyed once the loop ends";
     EXPECT_TRUE(ui::null::ShownErrors().empty());
+}
+
+// A quit signal is a close request, which a program may turn down; told again while its loop
+// still runs, it ends whatever it answers.
+TEST_F(MainFormTest, AQuitSignalAsksToCloseAndOneMoreEndsTheProgram) {
+    ui::TApplication app;
+    app.CreateForm(Form1);
+    ASSERT_NE(Form1, nullptr);
+    std::vector<ui::QuitAnswer> answers;
+    ui::null::SetRunHook([&](ui::TForm& mainForm) {
+        for (int signal = 0; signal < 3; ++signal) answers.push_back(ui::QuitSignalled(mainForm));
+    });
+    app.Run();
+    EXPECT_EQ(answers, (std::vector<ui::QuitAnswer>{ui::QuitAnswer::Close, ui::QuitAnswer::End,
+                                                    ui::QuitAnswer::End}));
+
+    // Each run of the loop starts afresh: its first quit signal is a close request again.
+    app.CreateForm(Form1);
+    ASSERT_NE(Form1, nullptr);
+    answers.clear();
+    app.Run();
+    EXPECT_EQ(answers, (std::vector<ui::QuitAnswer>{ui::QuitAnswer::Close, ui::QuitAnswer::End,
+                                                    ui::QuitAnswer::End}));
 }
 
 TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstCharacter) {

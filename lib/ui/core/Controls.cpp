@@ -15,7 +15,9 @@ namespace {
 void MirrorCommon(const TControl& control) {
     ControlImpl& impl = control.Impl();
     impl.SetBounds(control.Bounds());
-    impl.SetFont(control.Parent().PixelFont(control.Font()));
+    // While its form loads, the font waits for the end (TForm::RealizeControls): each font a
+    // platform realises costs a font match, and only the last one is ever seen.
+    if (!control.Parent().Loading()) impl.SetFont(control.Parent().PixelFont(control.Font()));
 }
 
 // The native object is made once every property is known: at once for a control made in code,
@@ -114,14 +116,14 @@ void TControl::SetFont(const TFont& font) {
     // A font of its own: the control no longer follows the form's.
     m_parentFont = false;
     m_font = font;
-    Impl().SetFont(m_parent.PixelFont(m_font));
+    if (!m_parent.Loading()) Impl().SetFont(m_parent.PixelFont(m_font));
 }
 
 void TControl::SetParentFont(bool parentFont) {
     m_parentFont = parentFont;
     if (parentFont && m_font != m_parent.Font()) {
         m_font = m_parent.Font();
-        Impl().SetFont(m_parent.PixelFont(m_font));
+        if (!m_parent.Loading()) Impl().SetFont(m_parent.PixelFont(m_font));
     }
 }
 

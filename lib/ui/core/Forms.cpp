@@ -154,6 +154,13 @@ void TForm::SetColor(TColor color) {
 
 void TForm::SetFont(const TFont& font) {
     m_font = font;
+    if (m_loading) {
+        // Handed out once loading ends (RealizeControls), to the controls that follow it too.
+        for (const auto& control : m_controls) {
+            if (control->m_parentFont) control->m_font = m_font;
+        }
+        return;
+    }
     const TFont pixels = PixelFont(m_font);
     m_impl->SetFont(pixels);
     for (const auto& control : m_controls) {
@@ -291,10 +298,7 @@ void TForm::Loaded() {
         if (rescale) {
             bounds = TRect{scale(bounds.Left), scale(bounds.Top), scale(bounds.Width),
                            scale(bounds.Height)};
-            if (!control->m_parentFont) {
-                control->m_font.Height = scale(control->m_font.Height);
-                control->Impl().SetFont(PixelFont(control->m_font));
-            }
+            if (!control->m_parentFont) control->m_font.Height = scale(control->m_font.Height);
         }
         control->m_anchorBounds = bounds;
         control->m_anchorClientWidth = clientWidth;
@@ -313,7 +317,10 @@ void TForm::RealizeControls() {
     // Everything is in place: each native control is made once, as it ends up, in the order
     // Tab visits them (a window system may then need no reordering).
     m_loading = false;
+    // Fonts were held back while loading: each object gets the one it ends up with, once.
+    m_impl->SetFont(PixelFont(m_font));
     for (TControl* control : TabSequence()) {
+        control->Impl().SetFont(PixelFont(control->m_font));
         control->Impl().Realize();
     }
     m_impl->Realize();
@@ -366,6 +373,7 @@ void TApplication::Run() {
         try {
             Backend& backend = CurrentBackend();
             m_mainForm->ShowAsMain(MainFormOnTaskBar, ShowStateFor(backend.StartupShowRequest()));
+            m_quitSignalled = false;
             if (backend.RunLoop(*m_mainForm) == LoopEnd::Continues) {
                 return;  // the platform goes on delivering events to the forms
             }
@@ -391,6 +399,13 @@ void TApplication::Finish(bool failed) {
 
 void TApplication::Closing(const TForm& form) {
     if (&form == m_shownMain) CurrentBackend().EndLoop();
+}
+
+QuitAnswer QuitSignalled(TForm& mainForm) noexcept {
+    // A close request can be turned down; a program that did not act on one still ends when
+    // told again, so nothing is left running that a quit signal cannot end.
+    return std::exchange(mainForm.Application().m_quitSignalled, true) ? QuitAnswer::End
+                                                                       : QuitAnswer::Close;
 }
 
 void TApplication::ShowErrorBox(std::u16string_view title, std::u16string_view message) noexcept {

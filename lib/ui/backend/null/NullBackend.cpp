@@ -94,6 +94,7 @@ public:
     }
     void SetFont(const TFont& font) override {
         Control.Font = Realized(font);
+        ++Control.FontsSet;
         Note();
     }
     void SetFocus() override { Focus(); }
@@ -129,6 +130,7 @@ public:
     void SetColor(TColor color) override { Window.Color = color; }
     void SetFont(const TFont& font) override {
         Control.Font = Realized(font);
+        ++Control.FontsSet;
         Window.Font = Control.Font;
     }
     void SetNames(const ControlNames& names) override { Control.Names = names; }

@@ -22,13 +22,14 @@
 // - screen: the primary screen's geometry and the desktop's corner; logical dpi as Qt reports
 //   it (96-based: Qt scales by the device pixel ratio itself); no start-up show request
 // - resources from the core's registry, the window icon from the resource the core names
-//   (every size), the executable's path from /proc/self/exe, the error box
+//   (every image at its own size, as the core's IconFile reads them, decoded when the platform
+//   first asks), the executable's path as the system tells it (posix/), the error box
 //   (QMessageBox::Critical, OK, window-modal to its owner or application-modal, as the core
 //   says), the error sound; no command line is read
 // - accessibility: the form a window read out by its caption, standard widgets named as the
 //   core says (AT-SPI via Qt) (QtAccessible.cpp)
-// - the event loop, left when the core ends it (EndLoop); SIGTERM, SIGINT and SIGHUP reported
-//   as a close of the main window while it runs (QtSignals.cpp)
+// - the event loop, left when the core ends it (EndLoop); while it runs, SIGTERM, SIGINT and
+//   SIGHUP answered as the core decides: a close of the main window, or the end (posix/)
 //
 // What it reports to the core (ui/backend/Input.h), never deciding what it means: Enter, Space,
 // Escape and Tab/Shift+Tab with their modifiers (caught in QWidget::event, before Qt's focus
@@ -41,64 +42,120 @@
 #include "ui/QtBackend.h"
 
 #include <array>
-#include <filesystem>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include <QApplication>
-#include <QBuffer>
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
+#include <QIconEngine>
+#include <QImage>
+#include <QList>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
+#include <QSize>
+#include <QSocketNotifier>
 
 #include "QtAccessible.h"
-#include "QtSignals.h"
 #include "QtText.h"
 #include "QtWidgets.h"
+#include "ui/PosixPlatform.h"
 #include "ui/Resources.h"
 #include "ui/Text.h"
 #include "ui/backend/Backend.h"
 #include "ui/backend/Errors.h"
+#include "ui/backend/Icon.h"
 
 namespace ui::qt {
 namespace {
 
-// Every image of the window icon's resource (an ICO file), so each place gets its own size.
+// The window icon from the resource the core names, each image at its own size. Its sizes are
+// known at once; its pixels are decoded when the platform first asks for them: on X as the
+// window is made, before it is mapped, so the icon is there when the window is; a platform that
+// shows no window icon (offscreen) never asks.
+class ResourceIcon final : public QIconEngine {
+public:
+    explicit ResourceIcon(std::shared_ptr<const IconFile> file) : m_file(std::move(file)) {
+        for (const TSize& size : m_file->Sizes()) m_sizes.append(QSize(size.Width, size.Height));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        // As an icon made of these images answers: they are the normal, "off" ones.
+        return mode == QIcon::Normal && state == QIcon::Off ? m_sizes : QList<QSize>();
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return pixmap(size, mode, state).size();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Decoded().pixmap(size, 1.0, mode, state);  // the size asked, in pixels
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, Decoded().pixmap(rect.size(), ratio, mode, state));
+    }
+    QIconEngine* clone() const override {
+        return std::make_unique<ResourceIcon>(m_file).release();  // QIcon takes ownership
+    }
+    QString key() const override { return QStringLiteral("ResourceIcon"); }
+
+private:
+    const QIcon& Decoded() {
+        if (!m_decoded) {
+            QIcon icon;
+            for (std::size_t i = 0; i < m_file->Sizes().size(); ++i) {
+                const IconImage image = m_file->Image(i);
+                const QImage decoded = image.Png.empty() ? PixelImage(image) : PngImage(image);
+                if (!decoded.isNull()) icon.addPixmap(QPixmap::fromImage(decoded));
+            }
+            m_decoded = std::move(icon);
+        }
+        return *m_decoded;
+    }
+    static QImage PixelImage(const IconImage& image) {
+        // 0xAARRGGBB words are Qt's ARGB32; copied, as the words go with `image`.
+        return QImage(reinterpret_cast<const uchar*>(image.Pixels.data()), image.Size.Width,
+                      image.Size.Height, image.Size.Width * 4, QImage::Format_ARGB32)
+            .copy();
+    }
+    static QImage PngImage(const IconImage& image) {
+        return QImage::fromData(
+            QByteArrayView(image.Png.data(), static_cast<qsizetype>(image.Png.size())), "PNG");
+    }
+
+    std::shared_ptr<const IconFile> m_file;
+    QList<QSize> m_sizes;
+    std::optional<QIcon> m_decoded;
+};
+
 QIcon ProgramIcon() {
     const std::optional<std::string_view> bytes = ui::FindResource(WindowIconResource());
-    QIcon icon;
-    if (!bytes) return icon;
-    QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    for (int image = 0; image < reader.imageCount(); ++image) {
-        if (!reader.jumpToImage(image)) break;
-        const QImage read = reader.read();
-        if (!read.isNull()) icon.addPixmap(QPixmap::fromImage(read));
-    }
-    return icon;
+    if (!bytes) return {};
+    auto file = std::make_shared<const IconFile>(std::string(*bytes));
+    if (file->Sizes().empty()) return {};
+    return QIcon(std::make_unique<ResourceIcon>(std::move(file)).release());  // QIcon owns it
 }
 
-// The executable's path, read from the system rather than from the command line; Qt's own
-// where the system's cannot be read.
+// The executable's path as the system tells it; Qt's own where the system does not.
 std::u16string ExecutableFilePath() {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) return Utf8ToUtf16(path.string(), OnMalformed::Replace);
-    if (QCoreApplication::instance() != nullptr) {
-        const QString fromQt = QCoreApplication::applicationFilePath();
-        if (!fromQt.isEmpty()) return fromQt.toStdU16String();
+    try {
+        return posix::ExecutablePath();
+    } catch (const std::runtime_error&) {
+        if (QCoreApplication::instance() != nullptr) {
+            const QString fromQt = QCoreApplication::applicationFilePath();
+            if (!fromQt.isEmpty()) return fromQt.toStdU16String();
+        }
+        throw;
     }
-    throw PlatformError(PlatformFailure::ExecutableName, error.message());
 }
 
 // A Mac's Command key plays Ctrl's role (Qt reports it as Control there; the backend as kMeta).
@@ -168,7 +225,17 @@ public:
         QWidget& window = static_cast<QtForm&>(mainForm.Impl()).Widget();
         // The core ends the loop (EndLoop) when the main window closes; Qt's own rule is off.
         QApplication::setQuitOnLastWindowClosed(false);
-        const CloseOnSignals closeOnSignals(window);
+        // Quit signals reach the loop through a pipe; the core decides what each one means.
+        posix::QuitSignals quitSignals;
+        std::unique_ptr<QSocketNotifier> signalled;
+        if (quitSignals.WakeDescriptor() >= 0) {
+            signalled = std::make_unique<QSocketNotifier>(quitSignals.WakeDescriptor(),
+                                                          QSocketNotifier::Read);
+            QObject::connect(signalled.get(), &QSocketNotifier::activated, signalled.get(),
+                             [&quitSignals, &mainForm, window = QPointer<QWidget>(&window)] {
+                                 if (quitSignals.Answer(mainForm) && window) window->close();
+                             });
+        }
         application.exec();
         return LoopEnd::Closed;
     }

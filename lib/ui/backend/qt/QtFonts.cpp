@@ -50,6 +50,9 @@ std::optional<QFontDatabase::WritingSystem> ScriptOf(TFontCharset charset) noexc
 FontMatch QtFontMatcher::Match(const FontRequest& request) {
     QFont font = RequestedFont(request);
     font.setPixelSize(kPitchProbePixels);
+    // The face's own advances, not the hinter's: the same on every machine whatever its hinting
+    // settings, and loading a glyph's metrics unhinted costs a fraction of hinting it.
+    font.setHintingPreference(QFont::PreferNoHinting);
     const QString family = QFontInfo(font).family();
     FontMatch match;
     match.Face = FromQString(family);

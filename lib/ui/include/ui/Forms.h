@@ -14,6 +14,7 @@ namespace ui {
 
 enum class ShowState : std::uint8_t;
 enum class ShowRequest : std::uint8_t;
+enum class QuitAnswer : std::uint8_t;
 
 /// A top-level window. Owns its child controls; derived classes observe them through fields
 /// that the form reader sets (see FormReader.h).
@@ -83,7 +84,8 @@ public:
     void FrameKnown();
 
     /// Called before the stored properties are read: until Loaded, controls get no native
-    /// object, so each is created once with every property in place.
+    /// object and no object a font, so each is created once with every property in place and
+    /// the platform realises only the fonts that are used.
     void BeginLoad() noexcept { m_loading = true; }
     bool Loading() const noexcept { return m_loading; }
     /// Called once all stored properties are read: scales to the screen, lays out children and
@@ -192,11 +194,13 @@ private:
     void Finish(bool failed);
 
     friend class TForm;
+    friend QuitAnswer QuitSignalled(TForm& mainForm) noexcept;
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm* m_mainForm = nullptr;
     // The form last shown as the main window (ShowAsMain): the error box's owner while shown.
     TForm* m_shownMain = nullptr;
     bool m_startFailed = false;
+    bool m_quitSignalled = false;  // the running loop had a quit signal: a next one ends it
 };
 
 /// The program's application object.

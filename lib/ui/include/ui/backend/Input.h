@@ -118,4 +118,17 @@ void RunEvent(TApplication& application, const std::function<void()>& handler) n
 /// window's closing ends the event loop (Backend::EndLoop).
 bool CloseRequested(TForm& form) noexcept;
 
+/// What a backend does with a quit signal (POSIX: SIGTERM, a session manager's request; SIGINT;
+/// SIGHUP).
+enum class QuitAnswer : std::uint8_t {
+    Close,  ///< asks the main window to close, as its close button does (CloseRequested)
+    End,    ///< ends the process now, as the signal does by default
+};
+
+/// A quit signal arrived while the event loop of `mainForm` runs. The first of a loop asks the
+/// main window to close, which the program may turn down; one that comes while the loop still
+/// runs after that (the program did not act on it) ends the process: a program always ends
+/// when told twice.
+QuitAnswer QuitSignalled(TForm& mainForm) noexcept;
+
 }  // namespace ui

@@ -223,6 +223,7 @@ struct NativeControl {
     bool HasFocus = false;
     int Realizations = 0;      ///< Realize calls: a native control would be made at the first
     int ChangesAfterMade = 0;  ///< bounds, font, caption or styles set again after that
+    int FontsSet = 0;          ///< SetFont calls: each realises a font on a platform
 };
 NativeControl Native(const TControl& control);
 /// The text box behind `memo`.

@@ -38,7 +38,7 @@ class Session:
         self.display = display.Display(self.env["DISPLAY"])
         self.root = self.display.screen().root
         # The answers to settle()'s questions come to the root window (Qt sends its answer to a
-        # ping for StructureNotify, the specification says SubstructureNotify).
+        # ping for StructureNotify, EWMH asks for SubstructureNotify).
         self.root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
         self.stamps = itertools.count(1)
 

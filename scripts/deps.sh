@@ -18,7 +18,7 @@ set -euo pipefail
 
 run_packages=(
     cmake make g++ pkg-config python3
-    qt6-base-dev qt6-wayland libicu-dev fonts-dejavu-core fonts-ipafont-gothic
+    qt6-base-dev libxcb1-dev qt6-wayland libicu-dev fonts-dejavu-core fonts-ipafont-gothic
 )
 run_wine_packages=(
     cmake make g++ pkg-config file python3

@@ -59,7 +59,7 @@ TEST(Desktop, EveryWayOfClosingEndsTheProgram) {
         SCOPED_TRACE(row.name);
         Program program(Options().Program);
         row.close(program);
-        const auto code = program.WaitForExit(10000);
+        const auto code = program.WaitForExit();
         EXPECT_TRUE(code.has_value()) << "the program should end";
         if (code) {
             EXPECT_EQ(*code, 0ul) << "exit code";

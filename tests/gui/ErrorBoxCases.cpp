@@ -33,7 +33,7 @@ MessageBoxWindow WaitForMessageBox(const Program& program) {
         }
         return false;
     });
-    if (!appeared) throw ProgramError("no message box appeared within 5 s");
+    if (!appeared) throw ProgramError("no message box appeared");
     box.Caption = WindowText(box.Window);
     for (HWND child : ChildWindows(box.Window)) {
         const std::wstring name = ClassName(child);
@@ -86,7 +86,7 @@ TEST(ErrorBox, EachExceptionFromAHandlerShowsAModalErrorBoxAndTheProgramGoesOn) 
         EXPECT_TRUE(program.Running()) << "the program should go on after the message box";
     }
     PostMessageW(program.Window(), WM_CLOSE, 0, 0);
-    const auto code = program.WaitForExit(10000);
+    const auto code = program.WaitForExit();
     ASSERT_TRUE(code.has_value()) << "the program should end when its window is closed";
     EXPECT_EQ(*code, 0ul) << "exit code after the exceptions";
 }

@@ -49,17 +49,18 @@ std::string FocusName(const Program& p) {
 }
 /// Returns once the program has handled what was sent or posted to it before.
 void Sync(const Program& p) {
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(p.Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    gui::Send(p.Window(), WM_NULL);
 }
 bool Active(const Program& p) {
     return GetForegroundWindow() == p.Window() && IsIconic(p.Window()) == 0 &&
            IsWindowVisible(p.Window()) != 0;
 }
-/// Activates the window from here, again while the system has not made it the foreground
-/// window yet (under Wine a window of this process may still take the X focus back).
+/// Activates the window from here, asking again every half second while the system has not
+/// made it the foreground window (under Wine a window of this process may still take the X focus
+/// back), up to the backstop.
 void Activate(const Program& p) {
-    for (int attempt = 0; attempt < 10 && !Active(p); ++attempt) {
+    const ULONGLONG end = GetTickCount64() + gui::kBackstopMs;
+    while (!Active(p) && GetTickCount64() < end) {
         SetForegroundWindow(p.Window());
         WaitUntil([&] { return Active(p); }, 500);
     }
@@ -156,8 +157,10 @@ void CheckRoute(const Route& route) {
         << "typing before leaving gave " << gui::Quoted(gui::WindowText(program.Memo()));
 
     route.leaveAndReturn(program, other);
+    // Each way back is given 5 s to settle before it is taken again; only the backstop ends it.
+    const ULONGLONG end = GetTickCount64() + gui::kBackstopMs;
     bool settled = Settled(program, 5000);
-    for (int again = 0; !settled && route.returnAgain && again < 4; ++again) {
+    while (!settled && route.returnAgain && GetTickCount64() < end) {
         std::printf("not settled in front yet (%s), the same way back once more\n",
                     FocusName(program).c_str());
         std::fflush(stdout);
@@ -171,7 +174,7 @@ void CheckRoute(const Route& route) {
     gui::PressKey(VK_SPACE);
     gui::TypeText(L"more");
     const std::wstring expected = typed + L" more";
-    WaitUntil([&] { return gui::WindowText(program.Memo()) == expected; }, 3000);
+    WaitUntil([&] { return gui::WindowText(program.Memo()) == expected; });
     const std::wstring text = gui::WindowText(program.Memo());
     EXPECT_TRUE(text == expected) << "the text box should read " << gui::Quoted(expected)
                                   << ", it reads " << gui::Quoted(text)

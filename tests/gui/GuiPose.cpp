@@ -63,7 +63,7 @@ void Dismiss(const std::wstring& handle) {
     const auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(handle)));
     if (!IsWindow(window)) throw ProgramError("no window " + Utf8(handle));
     PostMessageW(window, WM_CLOSE, 0, 0);
-    if (!WaitUntil([&] { return !IsWindow(window); }, 10000))
+    if (!WaitUntil([&] { return !IsWindow(window); }))
         throw ProgramError("the window did not close");
 }
 

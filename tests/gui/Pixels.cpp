@@ -76,30 +76,27 @@ std::string ShownSystemIcon(HWND control, std::string_view awaited) {
                                     {"question", IDI_QUESTION},
                                     {"application", IDI_APPLICATION}};
     std::string best = "none";
-    WaitUntil(
-        [&] {
-            const auto shown = ScreenPixels(rect);
-            const std::uint32_t background = shown.front();  // the icons' corners are clear
-            std::uint64_t bestDistance = UINT64_MAX;
-            for (const Candidate& candidate : candidates) {
-                const auto drawn =
-                    IconPixels(LoadIconW(nullptr, candidate.id), rect.right - rect.left,
-                               rect.bottom - rect.top, background);
-                std::uint64_t distance = 0;
-                for (std::size_t i = 0; i < shown.size(); ++i)
-                    for (int shift : {0, 8, 16}) {
-                        const int a = static_cast<int>((shown[i] >> shift) & 0xFF);
-                        const int b = static_cast<int>((drawn[i] >> shift) & 0xFF);
-                        distance += static_cast<std::uint64_t>(std::abs(a - b));
-                    }
-                if (distance < bestDistance) {
-                    bestDistance = distance;
-                    best = candidate.name;
+    WaitUntil([&] {
+        const auto shown = ScreenPixels(rect);
+        const std::uint32_t background = shown.front();  // the icons' corners are clear
+        std::uint64_t bestDistance = UINT64_MAX;
+        for (const Candidate& candidate : candidates) {
+            const auto drawn = IconPixels(LoadIconW(nullptr, candidate.id), rect.right - rect.left,
+                                          rect.bottom - rect.top, background);
+            std::uint64_t distance = 0;
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                for (int shift : {0, 8, 16}) {
+                    const int a = static_cast<int>((shown[i] >> shift) & 0xFF);
+                    const int b = static_cast<int>((drawn[i] >> shift) & 0xFF);
+                    distance += static_cast<std::uint64_t>(std::abs(a - b));
                 }
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = candidate.name;
             }
-            return best == awaited;
-        },
-        2000);
+        }
+        return best == awaited;
+    });
     return best;
 }
 

@@ -17,7 +17,7 @@ std::vector<std::uint32_t> ScreenPixels(const RECT& rect);
 std::vector<std::uint32_t> IconPixels(HICON icon, int width, int height, std::uint32_t background);
 /// Which of the message box icons ("error", "warning", "information", "question",
 /// "application") the icon control shows: the one drawn here that is nearest to the screen.
-/// Painting may still be under way: it looks again for up to 2 s until it is `awaited`.
+/// Painting may still be under way: it looks again until it is `awaited` (up to the backstop).
 std::string ShownSystemIcon(HWND control, std::string_view awaited);
 
 }  // namespace gui

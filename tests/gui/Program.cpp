@@ -23,8 +23,8 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
+bool WaitUntil(const std::function<bool()>& condition, DWORD limitMs) {
+    const ULONGLONG end = GetTickCount64() + limitMs;
     for (;;) {
         // A driver's own windows (one to take the foreground) go on handling their messages.
         MSG msg;
@@ -35,31 +35,27 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     }
 }
 
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Not SMTO_ABORTIFHUNG: the system takes a program that has handled no message for 5 s
+    // as hung, and a busy machine makes a working one that.
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kBackstopMs, &result))
+        throw ProgramError("the program did not answer message " + Hex(message) + " (window " +
+                           Describe(window) + ")");
+    return static_cast<LRESULT>(result);
+}
+
 std::wstring WindowText(HWND window) {
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
-        throw ProgramError("the window did not answer WM_GETTEXTLENGTH within 5 s");
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                             SMTO_ABORTIFHUNG, 5000, &copied))
-        throw ProgramError("the window did not answer WM_GETTEXT within 5 s");
-    text.resize(std::min<std::size_t>(static_cast<std::size_t>(copied), text.size()));
+    const auto length = static_cast<std::size_t>(Send(window, WM_GETTEXTLENGTH));
+    std::wstring text(length + 1, L'\0');
+    const auto copied = static_cast<std::size_t>(
+        Send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(std::min(copied, text.size()));
     return text;
 }
 
 void SetWindowTextFromOutside(HWND window, const std::wstring& text) {
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
-                             SMTO_ABORTIFHUNG, 5000, &result))
-        throw ProgramError("the text box did not answer WM_SETTEXT within 5 s");
-}
-
-LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result))
-        throw ProgramError("the program did not answer message " + Hex(message) + " within 5 s");
-    return static_cast<LRESULT>(result);
+    Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 std::wstring ClassName(HWND window) {
@@ -138,11 +134,11 @@ Program::Program(const std::wstring& exe, std::optional<WORD> showCommand) {
     m_processId = info.dwProcessId;
     CloseHandle(info.hThread);
 
-    // WAIT_FAILED: a program without a message queue yet; the window search below tells.
-    if (WaitForInputIdle(m_process, 15000) == WAIT_TIMEOUT)
-        throw ProgramError(StartFailure(exe, "did not become idle within 15 s"));
-    // The window is shown before the event loop first waits, but look for it a little longer.
-    if (!WaitUntil([this] { return FindMainWindow(); }, 10000))
+    // The program shows its window before its event loop first waits for input. WAIT_FAILED:
+    // a program without a message queue yet, or one that ended; the window search below tells.
+    if (WaitForInputIdle(m_process, kBackstopMs) == WAIT_TIMEOUT)
+        throw ProgramError(StartFailure(exe, "never waited for input"));
+    if (!WaitUntil([this] { return FindMainWindow() || !Running(); }) || m_window == nullptr)
         throw ProgramError(StartFailure(exe, "shows no top-level window"));
     m_threadId = GetWindowThreadProcessId(m_window, nullptr);
     for (HWND child : ChildWindows(m_window)) {
@@ -156,9 +152,9 @@ Program::~Program() {
     if (m_process == nullptr) return;
     if (Running()) {
         PostMessageW(m_window, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(m_process, 5000) != WAIT_OBJECT_0) {
+        if (WaitForSingleObject(m_process, kBackstopMs) != WAIT_OBJECT_0) {
             TerminateProcess(m_process, 1);
-            WaitForSingleObject(m_process, 5000);
+            WaitForSingleObject(m_process, kBackstopMs);
         }
     }
     CloseHandle(m_process);
@@ -178,8 +174,8 @@ bool Program::Running() const {
     return WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT;
 }
 
-std::optional<DWORD> Program::WaitForExit(DWORD timeoutMs) const {
-    if (WaitForSingleObject(m_process, timeoutMs) != WAIT_OBJECT_0) return std::nullopt;
+std::optional<DWORD> Program::WaitForExit() const {
+    if (WaitForSingleObject(m_process, kBackstopMs) != WAIT_OBJECT_0) return std::nullopt;
     DWORD code = 0;
     GetExitCodeProcess(m_process, &code);
     return code;
@@ -192,7 +188,7 @@ void Program::Detach() {
 
 void Program::BringToFront() const {
     SetForegroundWindow(m_window);
-    if (!WaitUntil([this] { return GetForegroundWindow() == m_window; }, 3000))
+    if (!WaitUntil([this] { return GetForegroundWindow() == m_window; }))
         throw ProgramError("the window could not be brought to the front");
 }
 

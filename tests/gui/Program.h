@@ -18,12 +18,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Polls `condition` every 10 ms until it holds (true) or `timeoutMs` has passed (false),
-/// handling the messages of this thread's own windows meanwhile.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
+/// How long a wait for the program goes on before the driver gives up on it: only a program that
+/// is broken, not one on a slow machine (or under emulation), takes this long. Every wait of the
+/// driver is for something the program does, and ends as soon as it is done.
+inline constexpr DWORD kBackstopMs = 120000;
 
-// Windows of another process. Messages are sent with a 5 s limit; a window that does not answer
-// in time throws ProgramError.
+/// Checks `condition` every 10 ms until it holds (true) or `limitMs` has passed (false),
+/// handling the messages of this thread's own windows meanwhile. Any limit other than the
+/// backstop paces a retry of the caller's; it is no verdict.
+bool WaitUntil(const std::function<bool()>& condition, DWORD limitMs = kBackstopMs);
+
+// Windows of another process: each call returns once the window has answered; one that has not
+// at the backstop throws ProgramError.
 std::wstring WindowText(HWND window);
 void SetWindowTextFromOutside(HWND window, const std::wstring& text);
 LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -45,8 +51,10 @@ DWORD ProcessOf(HWND window);
 /// shown, and closed (or ended) in the destructor.
 class Program {
 public:
-    /// Starts `exe` (a Windows path), with `showCommand` as its start-up show request. Throws
-    /// ProgramError when it cannot start or shows no window, with Wine's log attached.
+    /// Starts `exe` (a Windows path), with `showCommand` as its start-up show request, and waits
+    /// until it first waits for input (it shows its window before) and its window is there.
+    /// Throws ProgramError when it cannot start, ends first or shows no window, with Wine's log
+    /// attached.
     explicit Program(const std::wstring& exe, std::optional<WORD> showCommand = std::nullopt);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -60,8 +68,9 @@ public:
     HWND Memo() const;
 
     bool Running() const;
-    /// Waits for the process to end; its exit code, or nothing when it is still running.
-    std::optional<DWORD> WaitForExit(DWORD timeoutMs) const;
+    /// Waits for the process to end; its exit code, or nothing when it still runs at the
+    /// backstop.
+    std::optional<DWORD> WaitForExit() const;
     /// Leaves the program running when this object goes.
     void Detach();
 

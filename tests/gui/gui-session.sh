@@ -98,7 +98,7 @@ start_session() {
     mkdir -p "$dir" "$prefix"
     dir=$(cd "$dir" && pwd)
     prefix=$(cd "$prefix" && pwd)
-    rm -f "$dir/skip" "$dir/second-tries"
+    rm -f "$dir/skip"
     # A run that was interrupted may have left its session behind.
     stop_session "$dir"
 

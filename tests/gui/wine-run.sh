@@ -31,25 +31,11 @@ fi
 if [ "${FP_GUI_ROUTE:-native}" != emulated ]; then
     exec "${FP_WINE:-/usr/lib/wine/wine64}" "$@"
 fi
-# Under emulation a program on a busy machine may start slower than a test waits for: a test that
-# fails runs once more, and says so, in its output and in the session's list of second tries
-# (scripts/test prints it). Its output goes through a file, so that a program still starting when
-# the test gave up holds no pipe of CTest's open (CTest would wait for it).
+# Under emulation the output goes through a file, so that a Wine process still starting when its
+# test ended holds no pipe of CTest's open (CTest would wait for it).
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-for attempt in 1 2; do
-    status=0
-    "$FP_WINE" "$@" </dev/null >"$out" 2>&1 || status=$?
-    cat "$out"
-    # A pass, or a skip (77): nothing to try again.
-    if [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || [ "$attempt" -eq 2 ]; then
-        break
-    fi
-    echo "== failed under emulation (exit code $status): once more, in case it was too slow"
-    name=${1##*/}
-    for argument in "$@"; do
-        case $argument in --gtest_filter=*) name+=" ${argument#--gtest_filter=}" ;; esac
-    done
-    echo "$name (exit code $status the first time)" >>"$session/second-tries"
-done
+status=0
+"$FP_WINE" "$@" </dev/null >"$out" 2>&1 || status=$?
+cat "$out"
 exit "$status"

@@ -48,7 +48,12 @@ def require(condition, message):
         raise AssertionError(message)
 
 
-def wait_until(condition, timeout=5.0):
+# Seconds after which a wait for the program gives up: only a broken program takes this long,
+# however busy the machine. Every wait ends as soon as what it waits for is there.
+BACKSTOP = 60
+
+
+def wait_until(condition, timeout=BACKSTOP):
     end = time.monotonic() + timeout
     while True:
         if condition():
@@ -313,7 +318,7 @@ class Program:
                                                 self.window_name != "Form1")
 
         where = "X and AT-SPI" if self.x is not None else "AT-SPI"
-        require(wait_until(found, 10), "%s shows no window %r over %s within 10 s%s"
+        require(wait_until(found), "%s shows no window %r over %s%s"
                 % (self.path, self.window_name, where, self.output_note()))
 
     def output_note(self):
@@ -374,7 +379,7 @@ class Program:
         x, y, w, h = self.rel(accessible)
         return (wx + self.session.device(x + w / 2), wy + self.session.device(y + h / 2))
 
-    def wait_exit(self, timeout=10):
+    def wait_exit(self, timeout=BACKSTOP):
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:

@@ -323,7 +323,7 @@ def test_close(x, start, before):
     p = start()
     before(p)
     x.close(p.xwindow)
-    assert p.wait_exit(10) == 0, "exit code after WM_DELETE_WINDOW"
+    assert p.wait_exit() == 0, "exit code after WM_DELETE_WINDOW"
 
 
 def gone(p):
@@ -351,7 +351,7 @@ def test_signals(start, sent, ignored, code):
         p.wait_text(FIRST_PRESS, "a press after the signal")
         assert p.running(), "the program should go on"
         return
-    assert p.wait_exit(10) == code, "exit code after %s" % signal.Signals(sent).name
+    assert p.wait_exit() == code, "exit code after %s" % signal.Signals(sent).name
     assert wait_until(lambda: gone(p)), "windows left after %s" % signal.Signals(sent).name
 
 
@@ -381,7 +381,7 @@ def alert(p):
 def check_error_box(p, title, text, when):
     """The layer's error box: a modal critical message box with one OK button, which it closes
     with. `text` is the message or a check of it."""
-    require(wait_until(lambda: alert(p) is not None), when + ": no message box within 5 s")
+    require(wait_until(lambda: alert(p) is not None), when + ": no message box")
     box = alert(p)
     assert box.name == title, when + ": message box title"
     labels = [a.name for a in descendants(box, roles().ROLE_LABEL)]
@@ -437,7 +437,7 @@ def test_exception_box(start, program):
         p.x.close(p.xwindow)
     else:
         p.process.send_signal(signal.SIGTERM)  # no close from outside on Wayland
-    assert p.wait_exit(10) == 0, "exit code after the boxes"
+    assert p.wait_exit() == 0, "exit code after the boxes"
 
 
 def test_signal_over_error_box(start):
@@ -445,9 +445,9 @@ def test_signal_over_error_box(start):
     ends as when its window is closed."""
     p = start(window_name="ThrowingForm")
     p.press_action()
-    require(wait_until(lambda: alert(p) is not None), "no message box within 5 s")
+    require(wait_until(lambda: alert(p) is not None), "no message box")
     p.process.send_signal(signal.SIGTERM)
-    assert p.wait_exit(10) == 0, "exit code after SIGTERM"
+    assert p.wait_exit() == 0, "exit code after SIGTERM"
     assert wait_until(lambda: gone(p)), "windows left after SIGTERM"
 
 
@@ -456,11 +456,11 @@ def test_form_error_box(start, program):
     naming the resource and the line; no window; exit code 1 once it is closed."""
     p = start(window_name=None)
     title = title_for(program)
-    require(wait_until(lambda: alert(p) is not None), "no message box within 5 s")
+    require(wait_until(lambda: alert(p) is not None), "no message box")
     assert [w.name for w in p.top_levels()] == [title], "windows shown over AT-SPI: the box alone"
     if p.x is not None:
         assert [w.get_wm_name() for w in p.x.windows_of(p.process.pid)] == [title], \
             "X windows shown: the box alone"
     check_error_box(p, title, lambda t: t.startswith("TTHROWINGFORM:") and t.endswith("."),
                     "at start-up")
-    assert p.wait_exit(10) == 1, "exit code"
+    assert p.wait_exit() == 1, "exit code"

@@ -6,6 +6,9 @@
 #                                              "openbox" that window manager too (its own
 #                                              configuration, tests/linux/openbox-rc.xml)
 #   session.sh start <session-dir> wayland     headless Weston on a socket of its own
+#   session.sh wm <session-dir> start|stop     starts the window manager (openbox) in a session
+#                                              of X that runs none, or stops it: a manager that
+#                                              comes after the program
 #   session.sh stop <session-dir>              ends what start started
 # Either kind adds a session D-Bus, the AT-SPI bus launcher and registry, and writes
 # <session-dir>/session.env (KIND, the PIDs, the addresses a program needs). No desktop, and no
@@ -19,7 +22,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
     echo "usage: $0 start <session-dir> x11 <dpi> [openbox] | start <session-dir> wayland" \
-        "| stop <session-dir>" >&2
+        "| wm <session-dir> start|stop | stop <session-dir>" >&2
     exit 2
 }
 
@@ -82,8 +85,14 @@ start_wayland() {
     return 1
 }
 
-# The window manager, in a home of its own: only the project's configuration counts. Appends its
-# PID to session.env.
+# Records the window manager's PID (none: empty) in session.env, in place of the one before.
+record_wm() {
+    sed -i '/^WM_PID=/d' "$1/session.env"
+    printf 'WM_PID=%s\n' "$WM_PID" >>"$1/session.env"
+}
+
+# The window manager, in a home of its own: only the project's configuration counts. Records its
+# PID in session.env.
 start_openbox() {
     local dir=$1
     mkdir -p "$dir/wm-home"
@@ -91,15 +100,39 @@ start_openbox() {
         setsid openbox --sm-disable --config-file "$here/openbox-rc.xml" \
         </dev/null >"$dir/openbox.log" 2>&1 &
     WM_PID=$!
-    printf 'WM_PID=%s\n' "$WM_PID" >>"$dir/session.env"
-    # It manages the screen once it has named itself on the root window.
-    for _ in $(seq 100); do
+    record_wm "$dir"
+    # It manages the screen once it has named itself on the root window (a minute: a backstop
+    # that only a manager that cannot start reaches, however busy the machine).
+    for _ in $(seq 600); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         kill -0 "$WM_PID" 2>/dev/null || break
         sleep 0.1
     done
     cat "$dir/openbox.log" >&2
     return 1
+}
+
+# session.sh wm <dir> start|stop: the window manager of a running X session, started unless it
+# runs, or stopped.
+wm_session() {
+    local dir=$1 action=$2 env=$1/session.env
+    [ -f "$env" ] || { echo "$env is missing: the session was not started" >&2; exit 1; }
+    local KIND= DISPLAY= WM_PID=
+    # shellcheck disable=SC1090
+    . "$env"
+    [ "$KIND" = x11 ] || { echo "$dir is no X session" >&2; exit 1; }
+    export DISPLAY
+    case "$action" in
+        start)
+            is_ours "$WM_PID" openbox && return 0
+            start_openbox "$dir" || exit 1
+            ;;
+        stop)
+            end_process "$WM_PID" openbox
+            WM_PID=
+            record_wm "$dir"
+            ;;
+    esac
 }
 
 # The session bus, the AT-SPI bus launcher and its registry; appends their PIDs to session.env.
@@ -186,6 +219,10 @@ case "${1:-}" in
             *) usage ;;
         esac
         start_session "$2" "$3" "${4:-96}" "${5:-}"
+        ;;
+    wm)
+        [ $# -eq 3 ] || usage
+        case "$3" in start | stop) wm_session "$2" "$3" ;; *) usage ;; esac
         ;;
     stop) [ $# -eq 2 ] || usage; stop_session "$2" ;;
     *) usage ;;

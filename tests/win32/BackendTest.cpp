@@ -330,18 +330,21 @@ TEST(Backend, RunWithoutWindowFails) {
                                nullptr, &startup, &process))
         << "run without a window: cannot start this program again";
     CloseHandle(process.hThread);
+    // Until the box shows or the program ends; two minutes is a backstop only a broken program
+    // reaches, however busy the machine.
+    constexpr DWORD kBackstopMs = 120000;
     HWND box = nullptr;
-    const ULONGLONG deadline = GetTickCount64() + 15000;
-    while (box == nullptr && GetTickCount64() < deadline &&
+    const ULONGLONG backstop = GetTickCount64() + kBackstopMs;
+    while (box == nullptr && GetTickCount64() < backstop &&
            WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
         EnumThreadWindows(process.dwThreadId, FindMessageBox, reinterpret_cast<LPARAM>(&box));
     }
     EXPECT_NE(box, nullptr) << "run without a window: no error box was shown";
     if (box != nullptr) PostMessageW(box, WM_COMMAND, IDOK, 0);
     DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process.hProcess, kBackstopMs) != WAIT_OBJECT_0) {
         TerminateProcess(process.hProcess, 99);
-        WaitForSingleObject(process.hProcess, 5000);
+        WaitForSingleObject(process.hProcess, kBackstopMs);
     }
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);

@@ -23,7 +23,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 #include <QWindow>
 
 #include "QtFonts.h"
@@ -34,11 +33,6 @@
 
 namespace ui::qt {
 namespace {
-
-// How often and how long after showing a window looks for the frame a window manager adds:
-// 40 x 50 ms, two seconds.
-constexpr int kFrameChecks = 40;
-constexpr int kFrameCheckInterval = 50;
 
 // A document ends each paragraph but the last with this character (toRawText); the core reads
 // it as the line break (LineBreakStorage::Paragraphs).
@@ -214,22 +208,8 @@ void FormWindow::MakeNative() {
 
 bool FormWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (!m_owner.Live()) return handled;
-    switch (event->type()) {
-        case QEvent::WindowActivate:
-            // Every way back to the window (shown, restored, clicked) activates it.
-            FormActivated(m_owner.Core());
-            [[fallthrough]];
-        case QEvent::Move:
-        case QEvent::Show:
-        case QEvent::Expose:
-            // A window manager frames the window as it maps it, tells the frame's extents and
-            // moves the window into the frame: one of these follows.
-            m_owner.CheckFrame();
-            break;
-        default:
-            break;
-    }
+    // Every way back to the window (shown, restored, clicked) activates it.
+    if (m_owner.Live() && event->type() == QEvent::WindowActivate) FormActivated(m_owner.Core());
     return handled;
 }
 
@@ -253,7 +233,10 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
 
 // ---- QtForm ----
 
-QtForm::QtForm(TForm& form) : m_form(form), m_window(std::make_unique<FormWindow>(*this)) {
+QtForm::QtForm(TForm& form)
+    : m_form(form),
+      m_window(std::make_unique<FormWindow>(*this)),
+      m_frame(X11Frame::Follow(*m_window, [this] { FrameChanged(); })) {
     // `form` is still being constructed: nothing of it is read here.
     m_live = true;
 }
@@ -313,19 +296,30 @@ void QtForm::SetMain(bool /*onTaskBar*/) {
     // Every top-level window has its own task bar entry here: nothing to ask for.
 }
 
+QMargins QtForm::FrameExtents() const {
+    // An X window manager frames the window only once it maps it, and tells the frame then
+    // (FrameChanged); Qt's own idea of it is not kept up to date there.
+    if (m_frame) return m_frame->Extents();
+    // Elsewhere the platform knows it as soon as the native window exists (offscreen's frame).
+    const QRect frame = m_window->frameGeometry();
+    const QRect client = m_window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
 TSize QtForm::OuterSize() const {
-    // The frame is known as far as the platform knows it before showing: once the native window
-    // exists (offscreen's frame then). An X window manager tells it only once the window is
-    // mapped, so there a framed window comes out lower and further right by half its frame.
     m_window->MakeNative();
-    const QSize outer = m_window->frameGeometry().size();
+    const QSize outer = m_window->size().grownBy(FrameExtents());
     return {outer.width(), outer.height()};
 }
 
 void QtForm::Move(TPoint position) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QPoint origin = screen != nullptr ? screen->geometry().topLeft() : QPoint();
-    m_window->move(origin + QPoint(position.X, position.Y));  // the frame's top-left corner
+    // `position` is the frame's top-left corner; the client area lies inside the frame.
+    const QMargins frame = FrameExtents();
+    const QPoint client = origin + QPoint(position.X + frame.left(), position.Y + frame.top());
+    m_window->setGeometry(QRect(client, m_window->size()));
 }
 
 void QtForm::KeepSizeInSteps() {
@@ -338,8 +332,12 @@ void QtForm::KeepSizeInSteps() {
 void QtForm::Show(ShowState state) {
     m_window->MakeNative();
     KeepSizeInSteps();
-    m_awaitingFrame = true;
-    m_frameChecksLeft = kFrameChecks;
+    if (m_frame != nullptr) {
+        // Asked before mapping, the window manager tells the frame as soon as it can; it may
+        // also come long after (a manager that starts later): the first one counts.
+        if (!m_window->isVisible()) m_frame->Ask();
+        m_awaitingFrame = true;
+    }
     switch (state) {
         case ShowState::Normal:
             // Active, as a newly started program's window is (without a window manager, Qt
@@ -369,18 +367,10 @@ void QtForm::Activate() {
     m_window->activateWindow();
 }
 
-void QtForm::CheckFrame() {
-    if (!m_awaitingFrame || !m_window->isVisible()) return;
-    if (m_window->frameGeometry() == m_window->geometry()) {
-        // Without a window manager (or with one that draws no frame) there is nothing to
-        // learn; with one, Qt may learn the frame's extents after the last event the window
-        // gets for its mapping, so it looks again a few times shortly after.
-        if (m_frameChecksLeft > 0) {
-            --m_frameChecksLeft;
-            QTimer::singleShot(kFrameCheckInterval, m_window.get(), [this] { CheckFrame(); });
-        }
-        return;
-    }
+void QtForm::FrameChanged() {
+    // The first frame set while the window is shown is reported, once, whenever it comes; a
+    // manager that draws none sets an empty one, and the window is in its place already.
+    if (!m_awaitingFrame || !m_window->isVisible() || FrameExtents().isNull()) return;
     m_awaitingFrame = false;
     FrameKnown(m_form);
 }

@@ -10,10 +10,12 @@
 #include <string_view>
 #include <utility>
 
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
+#include "QtFrame.h"
 #include "ui/backend/Backend.h"
 
 namespace ui::qt {
@@ -78,19 +80,20 @@ public:
     bool Visible() const noexcept override;
     void Activate() override;
 
-    /// The window manager may have framed the shown window by now: tells the core once the
-    /// frame is known.
-    void CheckFrame();
-
 private:
     // Has the window manager keep the client size asked for (SizingBase, QtWidgets.cpp).
     void KeepSizeInSteps();
+    // The frame around the client area, in device-independent pixels, as far as it is known.
+    QMargins FrameExtents() const;
+    // The window manager set the frame anew (X): the first frame of the shown window is
+    // reported to the core.
+    void FrameChanged();
 
     TForm& m_form;
     bool m_live = false;
-    bool m_awaitingFrame = false;  // shown, its frame not yet known
-    int m_frameChecksLeft = 0;     // looks again a while after showing (see CheckFrame)
+    bool m_awaitingFrame = false;  // shown on X, its frame not yet reported
     std::unique_ptr<FormWindow> m_window;
+    std::unique_ptr<X11Frame> m_frame;  // on X only; goes before the window it follows
 };
 
 /// A child control's widget. The parent widget would delete it too, but the core destroys

@@ -16,15 +16,16 @@ end_process() {
     kill -9 "$1" 2>/dev/null || true
 }
 
-# Waits up to 10 s for file $1 to be non-empty while PID $2 lives; log $3 tells why not.
+# Waits for file $1 to be non-empty while PID $2 lives (a minute: a backstop that only a program
+# that cannot start reaches, however busy the machine); log $3 tells why not.
 wait_for_file() {
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         [ -s "$1" ] && return 0
         kill -0 "$2" 2>/dev/null || break
         sleep 0.1
     done
     [ -s "$1" ] && return 0
-    echo "no $1 from PID $2 within 10 s:" >&2
+    echo "no $1 from PID $2 within a minute:" >&2
     cat "$3" >&2
     return 1
 }
@@ -33,7 +34,7 @@ wait_for_file() {
 # given, its log in $1/xvfb.log; sets XVFB_PID and exports DISPLAY once it accepts connections.
 # It runs in a session of its own with no tie to the caller's output, so a test driver that
 # waits for the caller's output does not wait for it. Returns 1, saying why, if it does not start
-# within 10 s (XVFB_PID is set all the same, for the caller's stop step).
+# (XVFB_PID is set all the same, for the caller's stop step).
 start_xvfb() {
     local dir=$1
     shift

@@ -66,7 +66,6 @@ warm_up() {
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.5
     done
-    sleep 2
     end_process "$pid" "$exe"
     wait "$pid" 2>/dev/null || true
     echo "warmed up by a start of $exe in $((SECONDS - started)) s"

@@ -75,12 +75,13 @@ start_wayland() {
         </dev/null >"$dir/weston.out" 2>&1 &
     WESTON_PID=$!
     printf 'WESTON_PID=%s\n' "$WESTON_PID" >"$dir/session.env"
-    for _ in $(seq 100); do
+    # A minute: a backstop that only a compositor that cannot start reaches.
+    for _ in $(seq 600); do
         [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && return 0
         kill -0 "$WESTON_PID" 2>/dev/null || break
         sleep 0.1
     done
-    echo "Weston (PID $WESTON_PID) made no socket within 10 s:" >&2
+    echo "Weston (PID $WESTON_PID) made no socket within a minute:" >&2
     cat "$dir/weston.out" "$dir/weston.log" >&2
     return 1
 }
@@ -152,7 +153,7 @@ start_buses() {
     ATSPI_PID=$!
     printf 'ATSPI_PID=%s\n' "$ATSPI_PID" >>"$env"
     local a11y_address=
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do  # a minute, as every start here
         a11y_address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus \
             /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') && break
         sleep 0.1

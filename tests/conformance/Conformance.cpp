@@ -319,7 +319,8 @@ TEST(Conformance, LineList) {
     ui::TStrings& lines = window.Memo().Lines();
     for (const testdata::TextCase& text : testdata::Texts()) {
         Row("LineList", text.name, [&] {
-            const std::u16string held = ui::NormalizeLineBreaks(text.text);
+            // As the case states it: every break CR LF.
+            const std::u16string& held = text.paragraphs.empty() ? text.text : text.paragraphs;
             lines.SetText(text.text);
             EXPECT_TRUE(driver.Text(window.Memo()) == held) << "the control's own text";
             const ui::TextLines expected(held);

@@ -30,16 +30,20 @@ std::string Utf8(std::u16string_view text) {
 // ---------------------------------------------------------------------------------------------
 // Keys: what each key does on the button and in the text box: the key table, kept here alone
 // (InputTest keeps only the keys the core leaves to the platform, which differ between them).
+// Every key the core decides reaches it first: the native controls' own handling of it (a
+// button pressing itself on Space) is off, so each row follows the core's rule alone.
 
 enum class Where { Button, TextBox };
-enum class Outcome { Press, LineBreak, FocusLeaves, Typed, Nothing };
+enum class Outcome { Press, LineBreak, FocusLeaves, Typed, Nothing, PressesTheMarkedButton };
 
 struct KeyRow {
     const char* name;
     Where where;
-    ui::Key key;
+    ui::Key key;  ///< Key::Other: the key of `letter`
     ui::KeyModifiers modifiers;
     Outcome expect;
+    char letter = 0;
+    const char16_t* caption = nullptr;  ///< the button's, where not the program's "Button1"
 };
 
 constexpr KeyRow kKeys[] = {
@@ -76,7 +80,39 @@ constexpr KeyRow kKeys[] = {
      Outcome::FocusLeaves},
     {"Right at the text's end stays in the text box", Where::TextBox, ui::Key::Right, 0,
      Outcome::Nothing},
+    // Alt with a letter: the mnemonic of the caption that marks it, else nothing at all ("b" is
+    // the first letter of "Button1", which marks none).
+    {"Alt+b in the text box types nothing: no caption marks b", Where::TextBox, ui::Key::Other,
+     ui::kAlt, Outcome::Nothing, 'b'},
+    {"Alt+b on the button: nothing, no caption marks b", Where::Button, ui::Key::Other, ui::kAlt,
+     Outcome::Nothing, 'b'},
+    {"Alt+g in the text box presses the button captioned \"&Go\"", Where::TextBox, ui::Key::Other,
+     ui::kAlt, Outcome::PressesTheMarkedButton, 'g', u"&Go"},
+    {"Alt+Shift+g presses it too", Where::TextBox, ui::Key::Other, ui::kAlt | ui::kShift,
+     Outcome::PressesTheMarkedButton, 'g', u"&Go"},
+    {"Alt+g on the button captioned \"Fish && &Go\" presses it", Where::Button, ui::Key::Other,
+     ui::kAlt, Outcome::PressesTheMarkedButton, 'g', u"Fish && &Go"},
+    {"Alt+f with \"Fish && &Go\": nothing, f is not marked", Where::TextBox, ui::Key::Other,
+     ui::kAlt, Outcome::Nothing, 'f', u"Fish && &Go"},
 };
+
+/// The text the box holds after "a", the row's key, then "b" typed where the focus stayed in
+/// the box (the text box rows).
+std::string TextAfter(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::LineBreak:
+            return "a\r\nb";
+        case Outcome::Typed:
+            return "a b";
+        case Outcome::FocusLeaves:
+        case Outcome::PressesTheMarkedButton:
+            return "a";
+        case Outcome::Press:
+        case Outcome::Nothing:
+            break;
+    }
+    return "ab";
+}
 
 TEST(Conformance, Keys) {
     Driver& driver = TheDriver();
@@ -85,6 +121,7 @@ TEST(Conformance, Keys) {
             Window window;
             int presses = 0;
             window.Button().OnClick = [&presses](ui::TObject*) { ++presses; };
+            if (row.caption != nullptr) window.Button().SetCaption(row.caption);
             ui::TControl& start = row.where == Where::Button
                                       ? static_cast<ui::TControl&>(window.Button())
                                       : static_cast<ui::TControl&>(window.Memo());
@@ -94,24 +131,65 @@ TEST(Conformance, Keys) {
             window.Memo().Lines().Clear();
             driver.Focus(start);
             if (row.where == Where::TextBox) driver.Type(u"a");
-            driver.Key(row.key, row.modifiers);
-            if (row.where == Where::TextBox && row.expect != Outcome::FocusLeaves) {
-                driver.Type(u"b");
+            if (row.key == ui::Key::Other) {
+                driver.Letter(row.letter, row.modifiers);
+            } else {
+                driver.Key(row.key, row.modifiers);
             }
+            // Typed only where the focus stays in the text box (the drivers type into it).
+            const bool stays =
+                row.expect != Outcome::FocusLeaves && row.expect != Outcome::PressesTheMarkedButton;
+            if (row.where == Where::TextBox && stays) driver.Type(u"b");
             driver.Settle();
 
-            EXPECT_EQ(presses, row.expect == Outcome::Press ? 1 : 0);
-            EXPECT_EQ(driver.Focused(window.Form()),
-                      row.expect == Outcome::FocusLeaves ? &other : &start);
-            if (row.where == Where::TextBox) {
-                const std::u16string expected = row.expect == Outcome::LineBreak     ? u"a\r\nb"
-                                                : row.expect == Outcome::Typed       ? u"a b"
-                                                : row.expect == Outcome::FocusLeaves ? u"a"
-                                                                                     : u"ab";
-                EXPECT_EQ(Utf8(driver.Text(window.Memo())), Utf8(expected));
-            } else {
-                EXPECT_EQ(Utf8(driver.Text(window.Memo())), "");
-            }
+            const bool pressed =
+                row.expect == Outcome::Press || row.expect == Outcome::PressesTheMarkedButton;
+            EXPECT_EQ(presses, pressed ? 1 : 0);
+            ui::TControl* const focused = row.expect == Outcome::FocusLeaves ? &other
+                                          : row.expect == Outcome::PressesTheMarkedButton
+                                              ? static_cast<ui::TControl*>(&window.Button())
+                                              : &start;
+            EXPECT_EQ(driver.Focused(window.Form()), focused);
+            EXPECT_EQ(Utf8(driver.Text(window.Memo())),
+                      row.where == Where::TextBox ? TextAfter(row.expect) : "");
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Captions: a button's caption as the user sees it, drawn by the platform as the core says: the
+// marks taken out, "&&" shown as one '&', the marked character underlined.
+
+struct CaptionRow {
+    const char* name;
+    const char16_t* caption;
+    const char16_t* shown;
+    std::size_t underlined;  ///< in `shown`; npos: none
+};
+
+constexpr std::size_t kNone = std::u16string::npos;
+
+constexpr CaptionRow kCaptions[] = {
+    {"no mark: as written", u"Button1", u"Button1", kNone},
+    {"a marked first letter", u"&Go", u"Go", 0},
+    {"a marked letter inside", u"Fo&rmat", u"Format", 2},
+    {"&& is one &, marking nothing", u"Fish && Chips", u"Fish & Chips", kNone},
+    {"&& before a marked letter", u"Fish && &Chips", u"Fish & Chips", 7},
+    {"only the first mark underlines; a later one is not shown", u"&One &Two", u"One Two", 0},
+    {"a & at the very end is shown", u"Drag &", u"Drag &", kNone},
+    {"a marked letter outside ASCII", u"\u00DCber &\u00C4nderung", u"\u00DCber \u00C4nderung", 5},
+};
+
+TEST(Conformance, Captions) {
+    Driver& driver = TheDriver();
+    Window window;
+    for (const CaptionRow& row : kCaptions) {
+        Row("Captions", row.name, [&] {
+            window.Button().SetCaption(row.caption);
+            driver.Settle();
+            const ui::ShownCaption drawn = driver.CaptionOf(window.Button());
+            EXPECT_EQ(Utf8(drawn.Text), Utf8(row.shown));
+            EXPECT_EQ(drawn.Underlined, row.underlined);
         });
     }
 }
@@ -149,6 +227,22 @@ TEST(Conformance, TabOrder) {
 // FirstShow: as described, centred on the primary screen, the button focused; a second showing
 // keeps the place the user moved the window to; every way back restores the focus.
 
+/// Where the window opens on each backend's primary screen: its outer top-left corner, the
+/// screen's size less the window's outer size, halved (rounded down).
+struct Placement {
+    const char* backend;
+    ui::TSize screen;
+    ui::TSize outer;
+    ui::TPoint at;
+};
+
+constexpr Placement kCentred[] = {
+    {"Null", {1024, 768}, {314, 168}, {355, 300}},    // no frame
+    {"Qt", {800, 800}, {318, 172}, {241, 314}},       // offscreen: its screen, a frame of 2
+    {"Win32", {1280, 1024}, {322, 195}, {479, 414}},  // the tests' Xvfb, Wine's frame
+    {"Web", {1024, 768}, {316, 195}, {354, 286}},     // the tests' viewport, the page's frame
+};
+
 TEST(Conformance, FirstShow) {
     Driver& driver = TheDriver();
     Row("FirstShow", "opens as described with the button focused", [&] {
@@ -158,12 +252,12 @@ TEST(Conformance, FirstShow) {
     });
     Row("FirstShow", "centred on the primary screen, frame and all", [&] {
         Window window;
+        const Placement& placed = ForThisBackend(kCentred);
         const std::optional<ui::ScreenArea> screen = ui::CurrentBackend().PrimaryScreen();
         ASSERT_TRUE(screen.has_value());
-        const ui::TSize outer = window.Form().Impl().OuterSize();
-        EXPECT_EQ(driver.OuterPosition(window.Form()),
-                  ui::CenteredPosition(screen->Width, screen->Height, outer.Width, outer.Height,
-                                       screen->DesktopLeft, screen->DesktopTop));
+        EXPECT_EQ((ui::TSize{screen->Width, screen->Height}), placed.screen);
+        EXPECT_EQ(window.Form().Impl().OuterSize(), placed.outer);
+        EXPECT_EQ(driver.OuterPosition(window.Form()), placed.at);
     });
     Row("FirstShow", "a second showing keeps the place it was moved to", [&] {
         Window window;
@@ -188,26 +282,30 @@ TEST(Conformance, FirstShow) {
 // FramedLater: a window manager that frames the window only once it is shown; the first report
 // centres it again, frame and all. A row of its own: the platforms without one skip it.
 
+/// A frame told only after showing, and where it puts the window: its outer size the client's
+/// and the frame's, centred on the screen of kCentred.
+struct Framed {
+    const char* backend;
+    ui::TSize frame;
+    ui::TSize outer;
+    ui::TPoint at;
+};
+
+constexpr Framed kFramedLater[] = {
+    {"Null", {2, 25}, {316, 193}, {354, 287}},  // shown unframed; 1024 x 768
+};
+
 TEST(Conformance, FramedLater) {
     Driver& driver = TheDriver();
     Row("FramedLater", kFramedLaterRow, [&] {
         Window window;
-        const ui::TSize client = driver.ClientSize(window.Form());
-        const ui::TSize before = window.Form().Impl().OuterSize();
-        const ui::TSize had{before.Width - client.Width, before.Height - client.Height};
-        const ui::TSize frame{had.Width + 2, had.Height + 25};
-        driver.FrameAfterShowing(window.Form(), frame);
-        const ui::TSize outer = window.Form().Impl().OuterSize();
-        EXPECT_EQ(outer, (ui::TSize{client.Width + frame.Width, client.Height + frame.Height}));
-        const std::optional<ui::ScreenArea> screen = ui::CurrentBackend().PrimaryScreen();
-        ASSERT_TRUE(screen.has_value());
-        EXPECT_EQ(driver.OuterPosition(window.Form()),
-                  ui::CenteredPosition(screen->Width, screen->Height, outer.Width, outer.Height,
-                                       screen->DesktopLeft, screen->DesktopTop));
+        const Framed& framed = ForThisBackend(kFramedLater);
+        driver.FrameAfterShowing(window.Form(), framed.frame);
+        EXPECT_EQ(window.Form().Impl().OuterSize(), framed.outer);
+        EXPECT_EQ(driver.OuterPosition(window.Form()), framed.at);
         // Only the first report places it: a frame known later leaves the window where it is.
-        const ui::TPoint placed = driver.OuterPosition(window.Form());
-        driver.FrameAfterShowing(window.Form(), had);
-        EXPECT_EQ(driver.OuterPosition(window.Form()), placed);
+        driver.FrameAfterShowing(window.Form(), {framed.frame.Width + 6, framed.frame.Height + 6});
+        EXPECT_EQ(driver.OuterPosition(window.Form()), framed.at);
     });
 }
 
@@ -221,7 +319,8 @@ TEST(Conformance, LineList) {
     ui::TStrings& lines = window.Memo().Lines();
     for (const testdata::TextCase& text : testdata::Texts()) {
         Row("LineList", text.name, [&] {
-            const std::u16string held = ui::NormalizeLineBreaks(text.text);
+            // As the case states it: every break CR LF.
+            const std::u16string& held = text.paragraphs.empty() ? text.text : text.paragraphs;
             lines.SetText(text.text);
             EXPECT_TRUE(driver.Text(window.Memo()) == held) << "the control's own text";
             const ui::TextLines expected(held);
@@ -420,9 +519,27 @@ TEST(Conformance, Style) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The program's executable as each backend's conformance program is named, and the title its
+// message boxes take from it: the file name up to its first '.', its first character as it is
+// and the rest in lower case.
+
+struct ProgramName {
+    const char* backend;
+    const char16_t* file;
+    const char16_t* title;
+};
+
+constexpr ProgramName kProgramNames[] = {
+    {"Null", u"CONFORMANCE-Null.bin", u"Conformance-null"},  // told by its driver, in a folder
+    {"Qt", u"ConformanceQt", u"Conformanceqt"},
+    {"Win32", u"ConformanceWin32.exe", u"Conformancewin32"},
+    {"Web", u"ConformanceWeb.html", u"Conformanceweb"},  // the page's file
+};
+
+// ---------------------------------------------------------------------------------------------
 // ErrorBox: an exception escaping a handler is shown in a box captioned with the program's
-// title, modal to the window; "." is added by the rule; once the box is closed the window is
-// active again, the focus on the control that had it, and goes on.
+// title, owned by the window and modal to it alone; "." is added by the rule; once the box is
+// closed the window is active again, the focus on the control that had it, and goes on.
 
 struct MessageRow {
     const char* name;
@@ -441,7 +558,6 @@ constexpr MessageRow kMessages[] = {
 
 TEST(Conformance, ErrorBox) {
     Driver& driver = TheDriver();
-    const std::u16string title = ui::Application->Title();
     for (const MessageRow& row : kMessages) {
         Row("ErrorBox", row.name, [&] {
             Window window;
@@ -451,7 +567,7 @@ TEST(Conformance, ErrorBox) {
             driver.Click(window.Button());
             const std::vector<Box> boxes = driver.TakeBoxes();
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(Utf8(boxes[0].Title), Utf8(title));
+            EXPECT_EQ(Utf8(boxes[0].Title), Utf8(ForThisBackend(kProgramNames).title));
             EXPECT_EQ(Utf8(boxes[0].Message), Utf8(row.shown));
             EXPECT_TRUE(boxes[0].OwnedByWindow);
             driver.Settle();
@@ -481,8 +597,27 @@ TEST(Conformance, ErrorBox) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// ErrorBoxModality: while the program's window is shown, the error box is modal to it alone (a
+// row of its own: a page, one window, cannot tell the two apart).
+
+TEST(Conformance, ErrorBoxModality) {
+    Driver& driver = TheDriver();
+    Row("ErrorBoxModality", "the box is modal to its window alone", [&] {
+        Window window;
+        driver.TakeBoxes();
+        window.Button().OnClick = [](ui::TObject*) { throw std::runtime_error("modal"); };
+        driver.Click(window.Button());
+        const std::vector<Box> boxes = driver.TakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].OwnedByWindow);
+        EXPECT_FALSE(boxes[0].ModalToProgram);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
 // Errors: a form whose description is missing or malformed is not shown; the error names the
-// resource (and the executable), or the line and column, in a box owned by no window.
+// resource (and the executable), or the line and column, in a box owned by no window and modal
+// to the whole program.
 
 class TMissingForm : public ui::TForm {
 public:
@@ -510,50 +645,113 @@ std::vector<Box> StartWith() {
 TEST(Conformance, Errors) {
     Driver& driver = TheDriver();
     driver.TakeBoxes();
-    const std::u16string title = ui::Application->Title();
+    const ProgramName& program = ForThisBackend(kProgramNames);
     Row("Errors", "a missing description names the resource and the executable", [&] {
         const std::vector<Box> boxes = StartWith<TMissingForm>();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(Utf8(boxes[0].Title), Utf8(title));
+        EXPECT_EQ(Utf8(boxes[0].Title), Utf8(program.title));
         EXPECT_EQ(Utf8(boxes[0].Message),
-                  "resource \"TMISSINGFORM\" not found in " + Utf8(ui::ExecutableFileName()) + ".");
+                  "resource \"TMISSINGFORM\" not found in " + Utf8(program.file) + ".");
         EXPECT_FALSE(boxes[0].OwnedByWindow);
+        EXPECT_TRUE(boxes[0].ModalToProgram);
     });
     Row("Errors", "a malformed description names its line and column", [&] {
         const std::vector<Box> boxes = StartWith<TBrokenForm>();
         ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(Utf8(boxes[0].Title), Utf8(program.title));
         EXPECT_EQ(Utf8(boxes[0].Message),
                   "TBROKENFORM:2:13: 'Caption' expects a string, found number 5.");
         EXPECT_FALSE(boxes[0].OwnedByWindow);
+        EXPECT_TRUE(boxes[0].ModalToProgram);
     });
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scaling: at every resolution the window font follows the dpi, everything else what "0"
-// measures in it; the native window and controls take exactly what the core decided.
+// Scaling: at every resolution the window font follows the dpi (its characters' height scaled
+// from 11 pixels at 96 dpi, a half away from zero), everything else what "0" measures in it
+// (scaled from 13 pixels, the designed one); the native window and controls take exactly that.
+
+struct DpiRow {
+    int dpi;
+    int windowFont;  ///< the window font's characters' height, in pixels
+};
+
+constexpr DpiRow kDpis[] = {
+    {96, 11},   // as designed
+    {120, 14},  // 13.75
+    {144, 17},  // 16.5, a half: away from zero
+    {168, 19},  // 19.25
+};
+
+/// The window laid out when "0" measures `zero` pixels in the window font: each designed value
+/// times zero / 13, rounded to the nearest (the text box fills the client area below 31).
+struct LaidOut {
+    int zero;
+    ui::TSize client;  ///< 314 x 168 designed
+    ui::TRect button;  ///< 6, 4, 75, 25
+    ui::TRect memo;    ///< 0, 31, 314, 137
+    int memoFont;      ///< the text box's characters' height: 15 designed
+};
+
+// One row for each height of "0" a backend measures at one of the resolutions above.
+constexpr LaidOut kLaidOut[] = {
+    {13, {314, 168}, {6, 4, 75, 25}, {0, 31, 314, 137}, 15},    // every backend at 96 dpi
+    {16, {386, 207}, {7, 5, 92, 31}, {0, 38, 386, 169}, 18},    // Qt, the page at 120
+    {17, {411, 220}, {8, 5, 98, 33}, {0, 41, 411, 179}, 20},    // Null, Win32 at 120
+    {20, {483, 258}, {9, 6, 115, 38}, {0, 48, 483, 210}, 23},   // Null, Qt, the page at 144
+    {21, {507, 271}, {10, 6, 121, 40}, {0, 50, 507, 221}, 24},  // Win32 at 144
+    {22, {531, 284}, {10, 7, 127, 42}, {0, 52, 531, 232}, 25},  // Null, Qt, the page at 168
+    {23, {556, 297}, {11, 7, 133, 44}, {0, 55, 556, 242}, 27},  // Win32 at 168
+};
+
+/// Checks that `window` is laid out with a window font of `windowFont` pixels, as the row of
+/// kLaidOut for what "0" measures in that font says.
+void ExpectLaidOut(Window& window, int windowFont) {
+    Driver& driver = TheDriver();
+    TForm1& form = window.Form();
+    EXPECT_EQ(driver.CharacterHeightOf(window.Button()), windowFont) << "the window font";
+    ui::TFont font = form.Font();  // its face; its height as the row says
+    font.Height = -windowFont;
+    const int zero = form.Impl().MeasureZeroHeight(font);
+    const LaidOut* laidOut = nullptr;
+    for (const LaidOut& row : kLaidOut) {
+        if (row.zero == zero) laidOut = &row;
+    }
+    ASSERT_NE(laidOut, nullptr) << "\"0\" measures " << zero << " pixels at a font of "
+                                << windowFont << ": no row of kLaidOut says the layout for it";
+    EXPECT_EQ(driver.ClientSize(form), laidOut->client);
+    EXPECT_EQ(driver.Bounds(window.Button()), laidOut->button);
+    EXPECT_EQ(driver.Bounds(window.Memo()), laidOut->memo);
+    EXPECT_EQ(driver.CharacterHeightOf(window.Memo()), laidOut->memoFont);
+}
 
 TEST(Conformance, Scaling) {
-    Driver& driver = TheDriver();
-    for (const int dpi : {96, 120, 144, 168}) {
-        Row("Scaling", std::to_string(dpi) + " dpi", [&] {
-            ui::OverrideLogicalDpi(dpi);
+    for (const DpiRow& row : kDpis) {
+        Row("Scaling", std::to_string(row.dpi) + " dpi", [&] {
+            ui::OverrideLogicalDpi(row.dpi);
             Window window;
             ui::OverrideLogicalDpi(0);
-            TForm1& form = window.Form();
-            ui::TFont font;
-            font.Height = ui::ScaleValue(-11, dpi, 96);
-            const int zero = form.Impl().MeasureZeroHeight(font);
-            const auto s = [zero](int value) { return ui::ScaleValue(value, zero, 13); };
-            EXPECT_EQ(form.Font().Height, font.Height);
-            EXPECT_EQ(driver.ClientSize(form), (ui::TSize{s(314), s(168)}));
-            EXPECT_EQ(driver.Bounds(window.Button()), (ui::TRect{s(6), s(4), s(75), s(25)}));
-            EXPECT_EQ(driver.Bounds(window.Memo()), (ui::TRect{0, s(31), s(314), s(168) - s(31)}));
-            EXPECT_EQ(window.Memo().Font().Height, s(-15));
-            if (dpi > 96) {
-                EXPECT_GT(zero, 13) << "\"0\" grows with the font";
-            }
+            ExpectLaidOut(window, row.windowFont);
         });
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// ResolutionFallback: a platform that cannot tell its resolution (Backend::LogicalDpi 0) is laid
+// out as at 96 dpi: the window font as designed, everything else by what "0" measures in it.
+
+TEST(Conformance, ResolutionFallback) {
+    Driver& driver = TheDriver();
+    Row("ResolutionFallback", "no resolution told: laid out as at 96 dpi", [&] {
+        struct Told {
+            Told() { TheDriver().TellNoResolution(true); }
+            ~Told() { TheDriver().TellNoResolution(false); }
+        } told;
+        ASSERT_LE(ui::CurrentBackend().LogicalDpi(), 0) << "the platform tells its resolution";
+        Window window;
+        ExpectLaidOut(window, 11);
+        static_cast<void>(driver);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -570,6 +768,7 @@ constexpr LayoutRow kLayouts[] = {
     {"wider", {500, 168}, {0, 31, 500, 137}},
     {"32 high: one pixel left", {314, 32}, {0, 31, 314, 1}},
     {"31 high: nothing left", {314, 31}, {0, 31, 314, 0}},
+    {"20 high: still nothing", {314, 20}, {0, 31, 314, 0}},
     {"as designed again", {314, 168}, {0, 31, 314, 137}},
 };
 
@@ -587,20 +786,39 @@ TEST(Conformance, Layout) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Fonts: the text box's face is fixed-pitch by the core's one measure, whatever stands in for
-// the face it asks for; the window's is not.
+// Fonts: the text box asks for a Japanese fixed-pitch face no platform here has; its stand-in is
+// the first Japanese-capable fixed-pitch face the platform has (in the core's order), and
+// measures fixed-pitch by the core's one measure. The window's face is proportional. The faces
+// by name, as each platform's tests have them (Qt: the tests' fontconfig; Win32: the prefix's
+// fonts; the page: the browser's, with its own face for the window).
+
+struct FaceRow {
+    const char* backend;
+    const char16_t* memo;
+    const char16_t* window;
+};
+
+constexpr FaceRow kFaces[] = {
+    {"Null", u"VL Gothic", u"Tahoma"},  // its driver's faces: VL Gothic the Japanese fixed one
+    {"Qt", u"IPAGothic", u"DejaVu Sans"},
+    {"Win32", u"IPAGothic", u"Tahoma"},
+    {"Web", u"IPAGothic", u"ui-sans"},
+};
 
 TEST(Conformance, Fonts) {
     Driver& driver = TheDriver();
     Window window;
-    Row("Fonts", "the text box's face measures fixed-pitch", [&] {
+    const FaceRow& faces = ForThisBackend(kFaces);
+    Row("Fonts", "the text box's face: the Japanese fixed-pitch stand-in, measured fixed", [&] {
         const std::u16string face = driver.FaceOf(window.Memo());
+        EXPECT_EQ(Utf8(face), Utf8(faces.memo));
         const ui::FontMatch match = driver.MatchFont({face, window.Memo().Font().Charset, false});
         EXPECT_TRUE(ui::SameFace(match.Face, face)) << Utf8(match.Face) << " for " << Utf8(face);
         EXPECT_TRUE(ui::IsFixedPitch(match)) << Utf8(face);
     });
     Row("Fonts", "the window's face measures proportional", [&] {
         const std::u16string face = driver.FaceOf(window.Button());
+        EXPECT_EQ(Utf8(face), Utf8(faces.window));
         EXPECT_FALSE(ui::IsFixedPitch(driver.MatchFont({face, ui::TFontCharset::Default, false})))
             << Utf8(face);
     });

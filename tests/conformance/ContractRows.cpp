@@ -3,6 +3,7 @@
 // primitive.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -12,20 +13,46 @@
 namespace conformance {
 namespace {
 
-// A positive height is the height of a line of text: the backend, handed the characters' height
-// the core resolved, lays lines out that high (within the pixel a size step can move it).
+// A positive height is the height of a line of text: the backend is handed the characters'
+// height whose line the platform measures nearest to it (the line's height squared over the line
+// measured at that many pixels, rounded), and lays lines out that high within the pixel a size
+// step can move it. The characters' heights each platform's faces give, for lines of 13, 16, 20
+// and 27 pixels:
+struct FontHeightRow {
+    const char* backend;
+    int window[4];  ///< Tahoma, or its stand-in
+    int memo[4];    ///< the Japanese fixed-pitch face's stand-in
+};
+
+constexpr int kLines[] = {13, 16, 20, 27};
+
+constexpr FontHeightRow kFontHeights[] = {
+    {"Null", {13, 16, 20, 27}, {13, 16, 20, 27}},   // a line as high as its characters
+    {"Qt", {11, 13, 17, 24}, {12, 15, 18, 25}},     // DejaVu Sans, IPAGothic
+    {"Win32", {11, 13, 17, 22}, {12, 15, 18, 25}},  // Tahoma, IPAGothic
+    {"Web", {11, 13, 17, 24}, {13, 16, 20, 27}},    // the page's own face, IPAGothic
+};
+
 TEST(Conformance, FontHeights) {
+    Driver& driver = TheDriver();
     Window window;
-    ui::TForm& form = window.Form();
-    for (const int line : {13, 16, 20, 27}) {
-        for (const char16_t* face : {u"Tahoma", u"ＭＳ ゴシック"}) {
-            SCOPED_TRACE(ui::Utf16ToUtf8(face) + " in lines of " + std::to_string(line));
-            ui::TFont font = form.Font();
-            font.Name = face;
+    const FontHeightRow& expected = ForThisBackend(kFontHeights);
+    for (std::size_t i = 0; i < std::size(kLines); ++i) {
+        for (const bool memo : {false, true}) {
+            const int line = kLines[i];
+            ui::TControl& control = memo ? static_cast<ui::TControl&>(window.Memo())
+                                         : static_cast<ui::TControl&>(window.Button());
+            SCOPED_TRACE(std::string(memo ? "the text box's face" : "the window's face") +
+                         " in lines of " + std::to_string(line));
+            ui::TFont font = control.Font();
             font.Height = line;
-            const ui::TFont pixels = form.PixelFont(font);
-            EXPECT_LT(pixels.Height, 0) << "handed the characters' height";
-            EXPECT_NEAR(form.Impl().MeasureCellHeight(pixels), line, 1);
+            control.SetParentFont(false);
+            control.SetFont(font);
+            driver.Settle();
+            const int characters = driver.CharacterHeightOf(control);
+            EXPECT_EQ(characters, memo ? expected.memo[i] : expected.window[i]);
+            font.Height = -characters;
+            EXPECT_NEAR(window.Form().Impl().MeasureCellHeight(font), line, 1);
         }
     }
 }

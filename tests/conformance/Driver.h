@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +29,19 @@
 #include "ui/backend/FontMatch.h"
 #include "ui/backend/Input.h"
 
+// How GoogleTest shows the layer's geometry in a failure.
+namespace ui {
+inline void PrintTo(const TSize& size, std::ostream* out) {
+    *out << size.Width << " x " << size.Height;
+}
+inline void PrintTo(const TPoint& point, std::ostream* out) {
+    *out << point.X << ", " << point.Y;
+}
+inline void PrintTo(const TRect& rect, std::ostream* out) {
+    *out << rect.Left << ", " << rect.Top << ", " << rect.Width << " x " << rect.Height;
+}
+}  // namespace ui
+
 namespace conformance {
 
 /// The row of a window framed only once shown (named for CannotRun).
@@ -37,7 +52,8 @@ inline constexpr const char* kFramedLaterRow =
 struct Box {
     std::u16string Title;
     std::u16string Message;
-    bool OwnedByWindow = false;  ///< modal to the program's window (else to the program)
+    bool OwnedByWindow = false;   ///< it belongs to the program's window
+    bool ModalToProgram = false;  ///< every window of the program waits for it, not its owner alone
 };
 
 class Driver {
@@ -62,6 +78,9 @@ public:
     virtual void Focus(ui::TControl& control) = 0;
     /// A key pressed and released while the control holding the focus has it.
     virtual void Key(ui::Key key, ui::KeyModifiers modifiers = 0) = 0;
+    /// The key of `letter` ('a' to 'z') pressed and released with `modifiers` held, while the
+    /// control holding the focus has it.
+    virtual void Letter(char letter, ui::KeyModifiers modifiers) = 0;
     /// Characters typed into the control holding the focus.
     virtual void Type(std::u16string_view text) = 0;
     /// Lines typed into the control holding the focus, Enter pressed between them.
@@ -109,6 +128,13 @@ public:
     virtual ui::FontMatch MatchFont(const ui::FontRequest& request) = 0;
     /// The face the native control really got.
     virtual std::u16string FaceOf(const ui::TControl& control) = 0;
+    /// The height of the characters of the native control's font, in the layer's pixels.
+    virtual int CharacterHeightOf(const ui::TControl& control) = 0;
+    /// The native button's caption as it is drawn: its text and the underlined character.
+    virtual ui::ShownCaption CaptionOf(const ui::TButton& button) = 0;
+    /// The platform stops telling its logical resolution (Backend::LogicalDpi answers 0) while
+    /// `none` holds. A platform that always tells it does nothing (and cannot run the row).
+    virtual void TellNoResolution(bool none) { static_cast<void>(none); }
 
     /// Names a row this backend is known to fail: the check that fails and why. The row must
     /// fail that check and no other.
@@ -120,14 +146,6 @@ public:
     }
     /// Names a row the platform cannot run, with the reason: it is skipped.
     virtual std::optional<std::string> CannotRun(std::string_view behaviour, std::string_view row) {
-        static_cast<void>(behaviour);
-        static_cast<void>(row);
-        return std::nullopt;
-    }
-    /// Names a row that would check this backend's stand-in for a platform, not a platform:
-    /// where the rule it shows is checked instead.
-    virtual std::optional<std::string> CheckedElsewhere(std::string_view behaviour,
-                                                        std::string_view row) {
         static_cast<void>(behaviour);
         static_cast<void>(row);
         return std::nullopt;
@@ -230,8 +248,7 @@ private:
 
 /// Checks one row. A row the driver names a known failure must still fail its named check and
 /// nothing else; a row the platform cannot run is a skip with the driver's reason (such a row
-/// has a TEST of its own, so CTest counts the skip); a row the driver leaves to another test is
-/// not run here, and says where it is checked.
+/// has a TEST of its own, so CTest counts the skip).
 template <class Check>
 void Row(const char* behaviour, const std::string& row, Check&& check) {
     SCOPED_TRACE(row);
@@ -239,11 +256,34 @@ void Row(const char* behaviour, const std::string& row, Check&& check) {
     if (const std::optional<std::string> reason = driver.CannotRun(behaviour, row)) {
         GTEST_SKIP() << driver.Name() << " cannot run \"" << row << "\": " << *reason;
     }
-    if (const std::optional<std::string> elsewhere = driver.CheckedElsewhere(behaviour, row)) {
-        std::printf("[ ELSEWHERE  ] %s: %s\n", row.c_str(), elsewhere->c_str());
-        return;
-    }
     fp::ExpectKnownFailure(driver.KnownFailure(behaviour, row), check);
+}
+
+/// A caption written in the '&' markup Windows' and Qt's buttons draw by, as they draw it: "&&"
+/// shows one '&', and a '&' before another character underlines that character.
+inline ui::ShownCaption DrawnFromMarkup(std::u16string_view markup) {
+    ui::ShownCaption drawn;
+    for (std::size_t i = 0; i < markup.size(); ++i) {
+        if (markup[i] == u'&' && i + 1 < markup.size()) {
+            ++i;
+            if (markup[i] != u'&' && drawn.Underlined == std::u16string::npos) {
+                drawn.Underlined = drawn.Text.size();
+            }
+        }
+        drawn.Text += markup[i];
+    }
+    return drawn;
+}
+
+/// The entry of `table` for the backend linked in (by Driver::Name): a literal expectation that
+/// differs between platforms (a face, a screen), stated for each of them.
+template <class Entry, std::size_t N>
+const Entry& ForThisBackend(const Entry (&table)[N]) {
+    const std::string_view name = TheDriver().Name();
+    for (const Entry& entry : table) {
+        if (name == entry.backend) return entry;
+    }
+    throw std::logic_error("no entry for the backend " + std::string(name));
 }
 
 }  // namespace conformance

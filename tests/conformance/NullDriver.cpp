@@ -53,7 +53,7 @@ public:
 class NullDriver final : public Driver {
 public:
     NullDriver() {
-        ui::null::SetExecutableName(u"ConformanceNull");
+        ui::null::SetExecutableName(u"/opt/Probe Tools/CONFORMANCE-Null.bin");
         ui::null::SetFonts(&m_fonts);
     }
     ~NullDriver() override { ui::null::SetFonts(nullptr); }
@@ -73,6 +73,9 @@ public:
     }
     void Key(ui::Key key, ui::KeyModifiers modifiers) override {
         ui::null::SendKey(*m_form, key, modifiers);
+    }
+    void Letter(char letter, ui::KeyModifiers modifiers) override {
+        ui::null::SendKey(*m_form, ui::Key::Other, modifiers, static_cast<char32_t>(letter));
     }
     void Type(std::u16string_view text) override { ui::null::Type(*m_form, text); }
     void Undo() override { ui::null::Undo(*m_form); }
@@ -128,8 +131,10 @@ public:
         const auto& shown = ui::null::ShownErrors();
         for (std::size_t i = m_boxesRead; i < shown.size(); ++i) {
             // Only the last box's owner is recorded; boxes are read after each event.
+            const bool last = i + 1 == shown.size();
             boxes.push_back({shown[i].Title, shown[i].Message,
-                             i + 1 == shown.size() && ui::null::LastErrorOwner() != nullptr});
+                             last && ui::null::LastErrorOwner() != nullptr,
+                             last && ui::null::LastErrorModality() == ui::BoxModality::Program});
         }
         m_boxesRead = shown.size();
         return boxes;
@@ -140,6 +145,13 @@ public:
     std::u16string FaceOf(const ui::TControl& control) override {
         return ui::null::Native(control).Font.Name;
     }
+    int CharacterHeightOf(const ui::TControl& control) override {
+        return -ui::null::Native(control).Font.Height;
+    }
+    ui::ShownCaption CaptionOf(const ui::TButton& button) override {
+        return ui::null::Native(button).Caption;
+    }
+    void TellNoResolution(bool none) override { ui::null::SetLogicalDpi(none ? 0 : 96); }
     bool Active(const ui::TForm& form) override { return ui::null::Native(form).Active; }
 
     // No clipboard, input method or drag and drop here: each puts text in at the caret as the
@@ -179,24 +191,9 @@ public:
         if (behaviour == "AnswerContextMenuPaste") {
             return "the headless backend has no context menu";
         }
-        if (behaviour == "ResolutionFallback") {
-            return "the headless backend tells 96 dpi unless a test tells it otherwise; the "
-                   "fallback itself is MainFormTest.WhatThePlatformCannotDoIsDecidedByTheCore "
-                   "(unit/MainFormTest.cpp, the null backend told 0)";
-        }
         return std::nullopt;
     }
 
-    std::optional<std::string> CheckedElsewhere(std::string_view behaviour,
-                                                std::string_view row) override {
-        if (behaviour == "Keys" && row == "Space presses the button") {
-            // No native button here: ui::null::SendKey carries out the core's answer itself, so a
-            // pass would show the stand-in, not a platform.
-            return "the core's rule, Space presses the button on release, is KeyMap's row "
-                   "\"Space presses on release\" (unit/InputTest.cpp)";
-        }
-        return std::nullopt;
-    }
     std::optional<ui::LoopEnd> RunLoopUntilClosed(ui::TForm& form, CloseWay /*way*/) override {
         // The headless loop is the user closing the main window (ui::null::Close): the window's
         // own close and the session's are the same report to the core here.

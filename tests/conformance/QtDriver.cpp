@@ -85,11 +85,7 @@ public:
     }
 
     void Key(ui::Key key, ui::KeyModifiers modifiers) override {
-        Qt::KeyboardModifiers held;
-        if ((modifiers & ui::kShift) != 0) held |= Qt::ShiftModifier;
-        if ((modifiers & ui::kCtrl) != 0) held |= Qt::ControlModifier;
-        if ((modifiers & ui::kAlt) != 0) held |= Qt::AltModifier;
-        if ((modifiers & ui::kMeta) != 0) held |= Qt::MetaModifier;
+        const Qt::KeyboardModifiers held = Held(modifiers);
         Qt::Key code = Qt::Key_unknown;
         switch (key) {
             case ui::Key::Enter:
@@ -121,6 +117,12 @@ public:
                 return;
         }
         QTest::keyClick(Window(), code, held);
+        Settle();
+    }
+
+    void Letter(char letter, ui::KeyModifiers modifiers) override {
+        const auto code = static_cast<Qt::Key>(Qt::Key_A + (letter - 'a'));
+        QTest::keyClick(Window(), code, Held(modifiers));
         Settle();
     }
 
@@ -199,9 +201,8 @@ public:
                    "and its LF";
         }
         if (behaviour == "ResolutionFallback") {
-            return "Qt always tells the screen's logical resolution (QScreen); the fallback is "
-                   "MainFormTest.WhatThePlatformCannotDoIsDecidedByTheCore (the null backend "
-                   "told 0)";
+            return "Qt always tells the screen's logical resolution (QScreen); the row runs where "
+                   "a backend answers 0 (the headless one told so, the page)";
         }
         return std::nullopt;
     }
@@ -323,7 +324,8 @@ public:
         Settle();
         std::vector<Box> boxes;
         for (const qttest::ShownBox& shown : m_boxes->Boxes()) {
-            boxes.push_back({FromQ(shown.Title), FromQ(shown.Text), !shown.Owner.isNull()});
+            boxes.push_back({FromQ(shown.Title), FromQ(shown.Text), !shown.Owner.isNull(),
+                             shown.Modality == Qt::ApplicationModal});
         }
         m_boxes->Clear();
         return boxes;
@@ -336,6 +338,15 @@ public:
 
     std::u16string FaceOf(const ui::TControl& control) override {
         return FromQ(QFontInfo(ui::qt::WidgetOf(control).font()).family());
+    }
+
+    int CharacterHeightOf(const ui::TControl& control) override {
+        return QFontInfo(ui::qt::WidgetOf(control).font()).pixelSize();
+    }
+
+    ui::ShownCaption CaptionOf(const ui::TButton& button) override {
+        return DrawnFromMarkup(
+            FromQ(qobject_cast<QPushButton*>(&ui::qt::WidgetOf(button))->text()));
     }
 
     std::optional<ui::LoopEnd> RunLoopUntilClosed(ui::TForm& form, CloseWay way) override {
@@ -393,6 +404,15 @@ public:
     }
 
 private:
+    static Qt::KeyboardModifiers Held(ui::KeyModifiers modifiers) {
+        Qt::KeyboardModifiers held;
+        if ((modifiers & ui::kShift) != 0) held |= Qt::ShiftModifier;
+        if ((modifiers & ui::kCtrl) != 0) held |= Qt::ControlModifier;
+        if ((modifiers & ui::kAlt) != 0) held |= Qt::AltModifier;
+        if ((modifiers & ui::kMeta) != 0) held |= Qt::MetaModifier;
+        return held;
+    }
+
     // The shown window, where keys and typing go to the widget holding the focus.
     QWindow* Window() const {
         return m_form != nullptr ? ui::qt::WindowOf(*m_form).windowHandle() : nullptr;

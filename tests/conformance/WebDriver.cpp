@@ -15,21 +15,26 @@ EM_JS(int, uit_focused_cookie, (), {
 EM_JS(void, uit_focus, (const void* cookie), {
     UiWebView.automation.objectOf(cookie).focusTarget.focus();
 });
-// A key pressed: keydown to the focused element, then what the browser does unless the page
-// prevented it: a button clicks on Space; a text view types a space.
-EM_JS(void, uit_key, (int key, int modifiers), {
-    const names = ["Enter", " ", "Escape", "Tab", "Unidentified", "ArrowLeft", "ArrowRight",
-                   "ArrowUp", "ArrowDown"];
+// A key pressed and released: keydown, then keyup, to the focused element, each followed by what
+// the browser does unless the page prevented it: a button clicks on Enter as it goes down and on
+// Space as it comes up; a text view types a space or a letter (not with Ctrl or Meta: shortcuts).
+EM_JS(void, uit_press, (const char* keyName, const char* codeName, int modifiers), {
+    const key = UTF8ToString(keyName);
+    const code = UTF8ToString(codeName);
+    const held = {shiftKey: (modifiers & 1) !== 0, ctrlKey: (modifiers & 2) !== 0,
+                  altKey: (modifiers & 4) !== 0, metaKey: (modifiers & 8) !== 0};
     const target = document.activeElement || document.body;
-    const event = new KeyboardEvent("keydown", {
-        key: names[key], bubbles: true, cancelable: true, shiftKey: (modifiers & 1) !== 0,
-        ctrlKey: (modifiers & 2) !== 0, altKey: (modifiers & 4) !== 0,
-        metaKey: (modifiers & 8) !== 0});
-    if (!target.dispatchEvent(event)) return;
     const automation = UiWebView.automation;
     const cookie = automation.cookieOf(target);
-    if (target.tagName === "BUTTON" && key === 1) target.click();
-    else if (cookie !== 0 && automation.objectOf(cookie).view && key === 1) automation.type(cookie, " ");
+    const view = cookie !== 0 && automation.objectOf(cookie).view;
+    const send = (type) => target.dispatchEvent(new KeyboardEvent(type, {
+        key, code, bubbles: true, cancelable: true, ...held}));
+    if (send("keydown")) {
+        if (target.tagName === "BUTTON" && key === "Enter") target.click();
+        const typed = key.length === 1 && !held.ctrlKey && !held.metaKey;
+        if (view && typed) automation.type(cookie, held.shiftKey ? key.toUpperCase() : key);
+    }
+    if (send("keyup") && target.tagName === "BUTTON" && key === " ") target.click();
 });
 EM_JS(void, uit_type, (const char16_t* text, int length), {
     const automation = UiWebView.automation;
@@ -100,12 +105,13 @@ EM_JS(int, uit_outer, (const void* cookie, int which), {
     const element = UiWebView.automation.objectOf(cookie).element;
     return which === 0 ? element.offsetLeft : element.offsetTop;
 });
-// The open message boxes: their count; then one's title (0), message (1) or owner (2); closed by
-// OK once all are read.
+// The open message boxes: their count; then one's title (0), message (1), owner (2) or whether
+// it is shown modal to the whole page (3); closed by OK once all are read.
 EM_JS(int, uit_boxes, (), { return document.querySelectorAll("dialog.ui-box[open]").length; });
 EM_JS(int, uit_box_part, (int index, int part, char16_t* buffer, int capacity), {
     const box = document.querySelectorAll("dialog.ui-box[open]")[index];
     if (part === 2) return Number(box.dataset.owner) > 0 ? 1 : 0;
+    if (part === 3) return box.matches(":modal") ? 1 : 0;  // the page inert behind it
     const s = (part === 0 ? box.querySelector(".ui-box-title") : box.querySelector("p")).textContent;
     const n = Math.min(s.length, capacity);
     for (let i = 0; i < n; ++i) HEAPU16[(buffer >> 1) + i] = s.charCodeAt(i);
@@ -121,6 +127,29 @@ EM_JS(int, uit_active, (const void* cookie), {
     const element = UiWebView.automation.objectOf(cookie).element;
     return document.querySelector("dialog.ui-box[open]") === null &&
            element.contains(document.activeElement) ? 1 : 0;
+});
+// The element's computed font size, in CSS pixels (the characters' height).
+EM_JS(int, uit_font_pixels, (const void* cookie), {
+    const element = UiWebView.automation.objectOf(cookie).element;
+    return Math.round(parseFloat(getComputedStyle(element).fontSize));
+});
+// The button's caption as drawn: its text into `buffer` (the length returned), and where its
+// underlined character starts into `underlined` (-1: none).
+EM_JS(int, uit_caption, (const void* cookie, char16_t* buffer, int capacity, int* underlined), {
+    const element = UiWebView.automation.objectOf(cookie).element;
+    const s = element.textContent;
+    let at = -1;
+    const marked = element.querySelector("u");
+    if (marked) {
+        const range = document.createRange();
+        range.setStart(element, 0);
+        range.setEndBefore(marked);
+        at = range.toString().length;
+    }
+    HEAP32[underlined >> 2] = at;
+    const n = Math.min(s.length, capacity);
+    for (let i = 0; i < n; ++i) HEAPU16[(buffer >> 1) + i] = s.charCodeAt(i);
+    return n;
 });
 // The first family of the element's computed font, unquoted.
 EM_JS(int, uit_face, (const void* cookie, char16_t* buffer, int capacity), {
@@ -216,7 +245,15 @@ public:
 
     void Focus(ui::TControl& control) override { uit_focus(&control); }
     void Key(ui::Key key, ui::KeyModifiers modifiers) override {
-        uit_key(static_cast<int>(key), modifiers);
+        static constexpr const char* kNames[] = {
+            "Enter",     " ",          "Escape",  "Tab",      "Unidentified",
+            "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"};
+        uit_press(kNames[static_cast<int>(key)], "", modifiers);
+    }
+    void Letter(char letter, ui::KeyModifiers modifiers) override {
+        const char name[] = {letter, '\0'};
+        const std::string code = std::string("Key") + static_cast<char>(letter - 'a' + 'A');
+        uit_press(name, code.c_str(), modifiers);
     }
     void Type(std::u16string_view text) override {
         uit_type(text.data(), static_cast<int>(text.size()));
@@ -266,7 +303,8 @@ public:
         const int count = uit_boxes();
         for (int i = 0; i < count; ++i) {
             boxes.push_back({Read(uit_box_part, i, 0), Read(uit_box_part, i, 1),
-                             uit_box_part(i, 2, nullptr, 0) != 0});
+                             uit_box_part(i, 2, nullptr, 0) != 0,
+                             uit_box_part(i, 3, nullptr, 0) != 0});
         }
         uit_close_boxes();
         return boxes;
@@ -278,6 +316,18 @@ public:
         std::u16string face(256, u'\0');
         face.resize(static_cast<std::size_t>(uit_face(&control, face.data(), 256)));
         return face;
+    }
+    int CharacterHeightOf(const ui::TControl& control) override {
+        return uit_font_pixels(&control);
+    }
+    ui::ShownCaption CaptionOf(const ui::TButton& button) override {
+        ui::ShownCaption drawn;
+        drawn.Text.resize(256);
+        int underlined = -1;
+        drawn.Text.resize(
+            static_cast<std::size_t>(uit_caption(&button, drawn.Text.data(), 256, &underlined)));
+        if (underlined >= 0) drawn.Underlined = static_cast<std::size_t>(underlined);
+        return drawn;
     }
     bool Active(const ui::TForm& form) override { return uit_active(&form) != 0; }
 
@@ -326,6 +376,10 @@ public:
         if (behaviour == "FramedLater" && row == kFramedLaterRow) {
             return "a page draws its window's frame itself, known before the window is shown: "
                    "no window manager frames it later";
+        }
+        if (behaviour == "ErrorBoxModality") {
+            return "a page is one window: its box is shown modal (the page inert behind it), "
+                   "which is modal to the window and to the program alike";
         }
         if (behaviour == "Closing") {
             return "the page's loop is the browser's: RunLoop returns at once (LoopEnd::Continues) "

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <iterator>
 #include <mutex>
@@ -57,6 +58,10 @@ public:
     explicit BoxWatcher(DWORD thread)
         : m_thread(thread), m_watch([this](const std::stop_token& stop) { Watch(stop); }) {}
 
+    /// A top-level window of the program's thread besides its forms, whose state tells the
+    /// box's modality.
+    void SetOther(HWND other) { m_other = other; }
+
     std::vector<Box> Take() {
         const std::lock_guard lock(m_mutex);
         return std::exchange(m_boxes, {});
@@ -88,6 +93,9 @@ private:
         read.Title = WindowText(box);
         if (const HWND text = GetDlgItem(box, 0xFFFF)) read.Message = WindowText(text);
         read.OwnedByWindow = GetWindow(box, GW_OWNER) != nullptr;
+        // Modal to the program: every top-level window of its thread disabled, the other one
+        // too (a box modal to its owner disables that window alone).
+        read.ModalToProgram = m_other != nullptr && IsWindowEnabled(m_other) == FALSE;
         {
             const std::lock_guard lock(m_mutex);
             m_boxes.push_back(std::move(read));
@@ -98,6 +106,7 @@ private:
     }
 
     DWORD m_thread;
+    std::atomic<HWND> m_other = nullptr;
     std::mutex m_mutex;
     std::vector<Box> m_boxes;
     int m_seen = 0;
@@ -146,6 +155,7 @@ public:
         RegisterClassW(&windowClass);
         m_other = CreateWindowExW(0, L"ConformanceOther", L"other", WS_OVERLAPPEDWINDOW, 900, 700,
                                   200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_boxes.SetOther(m_other);
     }
     ~Win32Driver() override { DestroyWindow(m_other); }
 
@@ -162,12 +172,10 @@ public:
         Pump();
     }
     void Key(ui::Key key, ui::KeyModifiers modifiers) override {
-        std::vector<WORD> held;
-        if ((modifiers & ui::kShift) != 0) held.push_back(VK_SHIFT);
-        if ((modifiers & ui::kCtrl) != 0) held.push_back(VK_CONTROL);
-        if ((modifiers & ui::kAlt) != 0) held.push_back(VK_MENU);
-        if ((modifiers & ui::kMeta) != 0) held.push_back(VK_LWIN);
-        PressKey(VirtualKey(key), held);
+        PressKey(VirtualKey(key), HeldKeys(modifiers));
+    }
+    void Letter(char letter, ui::KeyModifiers modifiers) override {
+        PressKey(static_cast<WORD>('A' + (letter - 'a')), HeldKeys(modifiers));
     }
     void Type(std::u16string_view text) override { SendAndHandle(win32_input::Typed(text)); }
     void TypeLines(const std::vector<std::u16string>& lines) override {
@@ -282,6 +290,16 @@ public:
         ReleaseDC(nullptr, screen);
         return FromW(face.data());
     }
+    int CharacterHeightOf(const ui::TControl& control) override {
+        const auto font =
+            reinterpret_cast<HFONT>(SendMessageW(ui::win32::WindowOf(control), WM_GETFONT, 0, 0));
+        LOGFONTW described{};
+        GetObjectW(font, sizeof(described), &described);
+        return described.lfHeight < 0 ? -described.lfHeight : described.lfHeight;
+    }
+    ui::ShownCaption CaptionOf(const ui::TButton& button) override {
+        return DrawnFromMarkup(WindowText(ui::win32::WindowOf(button)));
+    }
     bool Active(const ui::TForm& form) override {
         return GetActiveWindow() == ui::win32::WindowOf(form);
     }
@@ -369,9 +387,8 @@ public:
                    "later, so the frame cannot grow after showing";
         }
         if (behaviour == "ResolutionFallback") {
-            return "Windows always tells the screen's logical resolution (LOGPIXELSY); the "
-                   "fallback is MainFormTest.WhatThePlatformCannotDoIsDecidedByTheCore (the null "
-                   "backend told 0)";
+            return "Windows always tells the screen's logical resolution (LOGPIXELSY); the row "
+                   "runs where a backend answers 0 (the headless one told so, the page)";
         }
         if (behaviour == "PutInText" && row.starts_with("dropped")) {
             return "the edit control takes no dropped text: it registers no OLE drop target "
@@ -431,6 +448,15 @@ public:
     }
 
 private:
+    static std::vector<WORD> HeldKeys(ui::KeyModifiers modifiers) {
+        std::vector<WORD> held;
+        if ((modifiers & ui::kShift) != 0) held.push_back(VK_SHIFT);
+        if ((modifiers & ui::kCtrl) != 0) held.push_back(VK_CONTROL);
+        if ((modifiers & ui::kAlt) != 0) held.push_back(VK_MENU);
+        if ((modifiers & ui::kMeta) != 0) held.push_back(VK_LWIN);
+        return held;
+    }
+
     static WORD VirtualKey(ui::Key key) {
         switch (key) {
             case ui::Key::Enter:

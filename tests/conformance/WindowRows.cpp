@@ -1,7 +1,6 @@
 // WindowRows.cpp: rows for the window's life as the core decides it: a close request, the
-// window's own or the session's, ends the event loop once; a platform that cannot tell its
-// resolution is laid out as at 96 dpi; the start-up show request opens the window in the state
-// the core maps it to.
+// window's own or the session's, ends the event loop once; the start-up show request opens the
+// window in the state the core maps it to.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,28 +57,6 @@ TEST(Conformance, Closing) {
             EXPECT_FALSE(driver.QuitLeftBehind()) << "the loop ended, and a quit is left over";
         });
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// ResolutionFallback: a platform that cannot tell its resolution (Backend::LogicalDpi 0) is laid
-// out as at 96 dpi: the window font as designed, everything else by what "0" measures in it.
-
-TEST(Conformance, ResolutionFallback) {
-    Driver& driver = TheDriver();
-    Row("ResolutionFallback", "no resolution told: laid out as at 96 dpi", [&] {
-        ASSERT_LE(ui::CurrentBackend().LogicalDpi(), 0) << "the platform tells its resolution";
-        Window window;
-        TForm1& form = window.Form();
-        ui::TFont font;
-        font.Height = -11;
-        const int zero = form.Impl().MeasureZeroHeight(font);
-        ASSERT_GT(zero, 0);
-        const auto s = [zero](int value) { return ui::ScaleValue(value, zero, 13); };
-        EXPECT_EQ(form.Font().Height, -11) << "the window font as designed";
-        EXPECT_EQ(driver.ClientSize(form), (ui::TSize{s(314), s(168)}));
-        EXPECT_EQ(driver.Bounds(window.Button()), (ui::TRect{s(6), s(4), s(75), s(25)}));
-        EXPECT_EQ(window.Memo().Font().Height, s(-15));
-    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,7 +9,7 @@ from pathlib import Path
 import pytest
 
 import driver
-from driver import (BUTTON, CLIENT, FIRST_PRESS, HEADING, MEMO_TOP, ROW_LINES, ROWS, SEPARATOR,
+from driver import (BUTTON, CLIENT, FIRST_PRESS, HEADING, MEMO_TOP, ROW_LINES, SEPARATOR,
                     START_TEXT, char_box, descendants, extents, lines, require, scroll_bars,
                     states, text_difference, wait_until)
 from icons import ico_images
@@ -144,35 +144,20 @@ def test_line_separator(x, start, put, held):
     p.wait_text(held + ROW_LINES, "a press after it")
 
 
-# Text typed into the text box by keys before a press: (press first, keys, text after).
-TYPED_ROWS = (
-    pytest.param(True, ["typed by hand", "Return"], FIRST_PRESS + "typed by hand\n" + ROW_LINES,
-                 id="text typed below the table"),
-    pytest.param(False, [SEPARATOR, "Return"], START_TEXT + SEPARATOR + "\n" + ROW_LINES,
-                 id="separator typed by the user"),
-    pytest.param(True, ["note"], FIRST_PRESS + "note\n" + "\n".join(ROWS),
-                 id="text typed after the table without a line break"),
-)
-
-
-@pytest.mark.parametrize("press_first, keys, after", TYPED_ROWS)
-def test_typed(x, start, press_first, keys, after):
+def test_typed(x, start):
+    """The separator typed by the user through the X keyboard, key by key, then Return: the
+    press finds it and appends its rows. What each edit does to the table is the conformance
+    tables' EditedTable (in process); here real keys through the X server reach the box."""
     p = start()
     p.activate()
-    if press_first:
-        x.key("space")
-        p.wait_text(FIRST_PRESS, "first press")
     tab_marker(p)
     x.key("ctrl+End")
-    for k in keys:
-        if k == "Return":
-            x.key(k)
-        else:
-            x.type(k)
+    x.type(SEPARATOR)
+    x.key("Return")
     x.key("Tab")
     require(wait_until(lambda: p.focused(p.button)), "Tab should move the focus back to the button")
     x.key("space")
-    p.wait_text(after, "after the press")
+    p.wait_text(START_TEXT + SEPARATOR + "\n" + ROW_LINES, "after the press")
 
 
 # ---------------------------------------------------------------------------------------------

@@ -137,7 +137,7 @@ TEST(KeyAnswers, TheHeadlessBackendCarriesOutOnlyTheAnswer) {
     form.Memo1->Lines().Clear();
     form.Button1->SetFocus();
     EXPECT_EQ(ui::KeyPressed(*form.Button1, ui::Key::Space, 0), ui::KeyAnswer::Press);
-    EXPECT_EQ(presses, 0);  // the core leaves the press to the native button
+    EXPECT_EQ(presses, 0);  // the backend presses it, on the key's release
     ui::null::SendKey(form, ui::Key::Space);
     EXPECT_EQ(presses, 1);
     ui::null::SendKey(form, ui::Key::Right);

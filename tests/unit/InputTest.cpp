@@ -42,7 +42,8 @@ constexpr KeyRow kKeyMap[] = {
     {"Meta+Enter on a button", true, ui::Key::Enter, ui::kMeta, KeyAction::Ignore},
     {"Meta+Enter in a text box", false, ui::Key::Enter, ui::kMeta, KeyAction::Ignore},
     {"any other key", false, ui::Key::Other, ui::kCtrl, KeyAction::Native},
-    {"Alt with a letter no caption marks", true, ui::Key::Other, ui::kAlt, KeyAction::Native},
+    {"Alt with a key that types nothing (Alt+F4)", true, ui::Key::Other, ui::kAlt,
+     KeyAction::Native},
 };
 
 TEST(KeyMap, AnswersWhatTheKeysTableCannotShowEverywhere) {

@@ -101,7 +101,7 @@ TEST_F(MainFormTest, BackendHoldsWhatTheFormSays) {
 
     const ui::null::NativeControl button = ui::null::Native(*form.Button1);
     EXPECT_EQ(button.Bounds, form.Button1->Bounds());
-    EXPECT_EQ(button.Caption, u"Button1");
+    EXPECT_EQ(button.Caption.Text, u"Button1");
     EXPECT_EQ(button.Font, form.Font());
 
     const ui::null::NativeControl memo = ui::null::Native(*form.Memo1);

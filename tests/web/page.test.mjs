@@ -88,8 +88,9 @@ const cases = {
     assert.deepEqual(page.problems, []);
   },
 
-  // What presses and what does not: click, Space and Enter press; Enter with Shift, Ctrl or
-  // Alt, and Escape, do nothing.
+  // A click, and real Space and Enter keys through the browser, each press exactly once: the
+  // browser's own activation of its button is off, the core's press the only one. What every
+  // other key does is the conformance tables' Keys.
   async Presses(page) {
     await clickButton(page);
     await settle(page);
@@ -97,14 +98,9 @@ const cases = {
     assert.equal(await textAndBack(page), expected, "click");
     for (const key of [" ", "Enter"]) {
       await press(page, key);
+      await settle(page);
       expected += ROW_LINES;
       assert.equal(await textAndBack(page), expected, `"${key}"`);
-    }
-    for (const key of ["Shift+Enter", "Control+Enter", "Alt+Enter", "Escape"]) {
-      await press(page, key);
-      await settle(page);
-      assert.equal(await textAndBack(page), expected, `${key} should not press`);
-      await expectFocus(page, "Button1", `after ${key}`);
     }
   },
 
@@ -116,23 +112,23 @@ const cases = {
     assert.equal(await textAndBack(page), FIRST_PRESS + ROW_LINES, "second press");
   },
 
-  // Tab and Shift+Tab in and out of the text box; Enter there breaks the line, never presses.
+  // Real Tab and Shift+Tab through the browser move between the button and the text box (never
+  // to the browser's own bar), and a real Enter there breaks the line once. What every key does
+  // is the conformance tables' Keys.
   async MemoKeys(page) {
-    for (const [into, out] of [["Tab", "Tab"], ["Shift+Tab", "Shift+Tab"], ["Tab", "Shift+Tab"]]) {
-      await press(page, into);
-      await expectFocus(page, "Memo1", `${into} from the button`);
-      await press(page, out);
-      await expectFocus(page, "Button1", `${out} from the text box`);
+    for (const key of ["Tab", "Shift+Tab"]) {
+      await press(page, key);
+      await expectFocus(page, "Memo1", `${key} from the button`);
+      await press(page, key);
+      await expectFocus(page, "Button1", `${key} from the text box`);
     }
     await tabIntoMemo(page);
     await page.keyboard.type("x");
     await press(page, "Enter");
     await page.keyboard.type("y");
-    await press(page, "Shift+Enter");
-    await page.keyboard.type("z");
     await expectFocus(page, "Memo1", "after Enter in the text box");
     await press(page, "Tab");
-    assert.equal(await textAndBack(page), START_TEXT + "x\ny\nz", "Enter in the text box");
+    assert.equal(await textAndBack(page), START_TEXT + "x\ny", "Enter in the text box");
   },
 
   // The text box after it has had the focus: it keeps its size (and its accessible bounds are

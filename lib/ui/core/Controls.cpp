@@ -145,7 +145,7 @@ TButton::~TButton() = default;
 
 void TButton::SetCaption(std::u16string_view caption) {
     m_caption = caption;
-    m_impl->SetCaption(m_caption);
+    m_impl->SetCaption(CaptionAsShown(m_caption));
 }
 
 void TButton::Click() {

@@ -2,6 +2,7 @@
 #include "ui/backend/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Events.h"
 #include "MemoLines.h"
@@ -27,24 +28,42 @@ char32_t Folded(char32_t c) noexcept {
     return c;
 }
 
-// The character `caption` marks with '&' (the one after the first single '&'), or 0.
-char32_t MarkedCharacter(std::u16string_view caption) noexcept {
-    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != u'&') continue;
-        const char16_t next = caption[i + 1];
-        if (next == u'&') {
-            ++i;  // "&&" is an '&' shown as it is
+// The character that starts at `at` in `text` (a whole surrogate pair), or 0 past its end.
+char32_t CharacterAt(std::u16string_view text, std::size_t at) noexcept {
+    if (at >= text.size()) return 0;
+    const char16_t unit = text[at];
+    if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size()) {
+        const char16_t low = text[at + 1];
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            return 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    return unit;
+}
+
+// The rule of CaptionAsShown unit by unit, allocating nothing: visit(at, underlined) for each
+// unit of `caption` that is shown, `at` its place in the caption. The first '&' followed by a
+// character marks it; "&&" is one '&'; a later single '&' is not shown; one at the end is.
+template <class Visit>
+void VisitShown(std::u16string_view caption, Visit&& visit) {
+    bool marked = false;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != u'&' || i + 1 == caption.size()) {
+            visit(i, false);
             continue;
         }
-        if (next >= 0xD800 && next <= 0xDBFF && i + 2 < caption.size()) {
-            const char16_t low = caption[i + 2];
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                return 0x10000 + ((char32_t{next} - 0xD800) << 10) + (low - 0xDC00);
-            }
-        }
-        return next;
+        ++i;
+        visit(i, caption[i] != u'&' && !std::exchange(marked, true));
     }
-    return 0;
+}
+
+// The character `caption` underlines as shown, or 0.
+char32_t MarkedCharacter(std::u16string_view caption) noexcept {
+    std::size_t marked = caption.size();
+    VisitShown(caption, [&marked](std::size_t at, bool underlined) {
+        if (underlined) marked = at;
+    });
+    return CharacterAt(caption, marked);
 }
 
 // The one span of a reported text the core's answer replaces: what lies between the common
@@ -79,6 +98,16 @@ KeyAction Moved(bool forward) noexcept {
 }
 
 }  // namespace
+
+ShownCaption CaptionAsShown(std::u16string_view caption) {
+    ShownCaption shown;
+    shown.Text.reserve(caption.size());
+    VisitShown(caption, [&](std::size_t at, bool underlined) {
+        if (underlined) shown.Underlined = shown.Text.size();
+        shown.Text += caption[at];
+    });
+    return shown;
+}
 
 TButton* MnemonicOf(const TForm& form, char32_t character) noexcept {
     if (character == 0) return nullptr;
@@ -132,9 +161,13 @@ KeyAction KeyActionFor(const TControl& control, Key key, KeyModifiers modifiers,
             if (ctrl || alt || meta) return KeyAction::Ignore;
             return Moved(key == Key::Right || key == Key::Down);
         case Key::Other:
-            // Alt with a letter is a mnemonic; Ctrl+Alt is AltGr on many keyboards, typing.
-            if (alt && !ctrl && !meta && MnemonicOf(control.Parent(), character) != nullptr) {
-                return KeyAction::Mnemonic;
+            // Alt with a character is a mnemonic: it presses the button whose caption marks
+            // it, and types nothing where no caption does (as a Windows text box). Ctrl+Alt is
+            // AltGr on many keyboards, typing; Alt with a key that types nothing (Alt+F4) is the
+            // platform's.
+            if (alt && !ctrl && !meta && character != 0) {
+                return MnemonicOf(control.Parent(), character) != nullptr ? KeyAction::Mnemonic
+                                                                          : KeyAction::Ignore;
             }
             break;
     }

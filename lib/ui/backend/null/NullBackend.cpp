@@ -105,7 +105,7 @@ public:
 
 class NullButton final : public NullControl<ButtonImpl> {
 public:
-    void SetCaption(std::u16string_view caption) override {
+    void SetCaption(const ShownCaption& caption) override {
         Control.Caption = caption;
         Note();
     }
@@ -516,8 +516,10 @@ void SendKey(TForm& form, Key key, KeyModifiers modifiers, char32_t character) {
         case KeyAnswer::Native:
             break;
     }
-    // The text box's own: the key's character typed, unless a shortcut modifier is held.
-    const bool shortcut = (modifiers & (kCtrl | kAlt | kMeta)) != 0;
+    // The text box's own: the key's character typed, unless a shortcut modifier is held. Alt is
+    // none here, as in a Linux text box (Alt+b types "b"): a key the core leaves to the box with
+    // Alt shows as typed.
+    const bool shortcut = (modifiers & (kCtrl | kMeta)) != 0;
     if (memo != nullptr && character != 0 && character < 0x10000 && !shortcut) {
         const char16_t unit = static_cast<char16_t>(character);
         Type(form, std::u16string_view(&unit, 1));

@@ -9,7 +9,8 @@
 //   screen's top-left corner, show normal (and active), maximised, or minimised without
 //   activation; a base size for the window manager's resize steps that keeps the client size
 //   asked for at a fractional pixel ratio (QtWidgets.cpp)
-// - button: QPushButton with its caption
+// - button: QPushButton with its caption as the core shows it (text, underlined letter); a key
+//   press is the core's answer alone, shown down until the key's release (QtWidgets.cpp)
 // - text box: QPlainTextEdit (sunken frame, scroll bars and wrapping as the core's style says,
 //   no length limit) and its text primitives: a list of paragraphs, read raw with U+2029
 //   between them, written with LF; appends leave no undo step and keep the user's; a line

@@ -420,12 +420,16 @@ PushButton::PushButton(TButton& button, QWidget* parent) : QPushButton(parent), 
 
 bool PushButton::event(QEvent* event) {
     // The core has pressed the button or moved the focus when it answers Consumed, and the
-    // handler may have changed the form: nothing of this object is read then. Press: the
-    // button shows itself down and is clicked on the key's release.
+    // handler may have changed the form: nothing of this object is read then.
     switch (ReportKey(m_button, *event)) {
         case KeyAnswer::Native:
-        case KeyAnswer::Press:
             return QPushButton::event(event);
+        case KeyAnswer::Press:
+            // Shown down; pressed when this key is released (keyReleaseEvent).
+            m_pressedBy = static_cast<QKeyEvent*>(event)->key();
+            setDown(true);
+            event->accept();
+            return true;
         case KeyAnswer::LineBreak:
         case KeyAnswer::Consumed:
             break;
@@ -433,16 +437,49 @@ bool PushButton::event(QEvent* event) {
     return true;
 }
 
+void PushButton::keyPressEvent(QKeyEvent* event) {
+    // Not QAbstractButton's: it would press on Space itself and move between buttons on arrows,
+    // which are the core's. Handed on to the parent as any widget's unused key.
+    QWidget::keyPressEvent(event);
+}
+
+void PushButton::keyReleaseEvent(QKeyEvent* event) {
+    if (m_pressedBy == 0 || event->key() != m_pressedBy || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    m_pressedBy = 0;
+    setDown(false);
+    // The handler may change the form: nothing of this object is read after it.
+    ButtonActivated(m_button);
+}
+
 void PushButton::focusInEvent(QFocusEvent* event) {
     QPushButton::focusInEvent(event);
     FocusEntered(m_button);
 }
 
+void PushButton::focusOutEvent(QFocusEvent* event) {
+    // A key holding the button down presses nothing once the focus has gone.
+    if (std::exchange(m_pressedBy, 0) != 0) setDown(false);
+    QPushButton::focusOutEvent(event);
+}
+
 QtButton::QtButton(TButton& button, QtForm& parent) : QtChild(parent, button) {}
 
-void QtButton::SetCaption(std::u16string_view caption) {
-    m_widget->setText(ToQString(caption));
-    // The '&'-marked letter is still underlined, but Alt with it is the core's (KeyPressed).
+void QtButton::SetCaption(const ShownCaption& caption) {
+    // In Qt's own markup: each '&' shown doubled, one '&' before the character the core
+    // underlines.
+    QString text;
+    for (std::size_t i = 0; i < caption.Text.size(); ++i) {
+        if (i == caption.Underlined) text += QLatin1Char('&');
+        const char16_t unit = caption.Text[i];
+        if (unit == u'&') text += QLatin1Char('&');
+        text += QChar(unit);
+    }
+    m_widget->setText(text);
+    // Qt would make Alt with the underlined letter a shortcut of its own: that key is the
+    // core's (KeyPressed).
     m_widget->setShortcut(QKeySequence());
 }
 

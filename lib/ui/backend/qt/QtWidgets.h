@@ -121,24 +121,29 @@ protected:
     std::unique_ptr<W> m_widget;
 };
 
-/// Reports the keys the core decides (Enter, Space, Escape, Tab), the focus it takes and every
-/// press Qt makes (mouse, Space, an accessibility action) to the core.
+/// Reports every key to the core first, the focus it takes and every press Qt makes (mouse, an
+/// accessibility action) to the core. Acts on no key of its own: a press by a key is the core's
+/// answer, shown down until the key is released.
 class PushButton final : public QPushButton {
 public:
     PushButton(TButton& button, QWidget* parent);
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     TButton& m_button;
+    int m_pressedBy = 0;  // the key holding the button down for the core's press; 0: none
 };
 
 class QtButton final : public QtChild<ButtonImpl, PushButton> {
 public:
     QtButton(TButton& button, QtForm& parent);
-    void SetCaption(std::u16string_view caption) override;
+    void SetCaption(const ShownCaption& caption) override;
 };
 
 /// Reports the keys the core decides, the focus it takes and the text the user puts in to the

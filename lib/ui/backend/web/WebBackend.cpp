@@ -13,12 +13,13 @@
 //   corner resizes it (reported through ClientResized); the document order follows the core's
 //   tab sequence
 // - raw events reported to the core (ui/backend/Input.h): keys before the view's own
-//   handlers, clicks (mouse, Space, assistive technology), focus, the window activated, sizes,
-//   every change the user makes to the text view's text (typing, paste, drop, an input
-//   method's, undo and redo), the core's answer put in by ReplaceRange as part of the change's
-//   history event; pasted and dropped text put in as the core takes it; the page going away
-//   (pagehide) as a close request; no frame is learnt late (the page draws its own, known
-//   before the window is shown)
+//   handlers (a press by a key carried out as the core answers, on the key's release: the
+//   browser's own activation of the button is off), clicks (mouse, assistive technology), focus,
+//   the window activated, sizes, every change the user makes to the text view's text (typing,
+//   paste, drop, an input method's, undo and redo), the core's answer put in by ReplaceRange as
+//   part of the change's history event; pasted and dropped text put in as the core takes it; the
+//   page going away (pagehide) as a close request; no frame is learnt late (the page draws its
+//   own, known before the window is shown)
 // - fonts: the core chooses the face (ChooseFont); the browser's canvas measures kPitchProbe
 // - screen: the viewport (the window centred in it at first show); no logical dpi (the core
 //   takes its reference one: the browser's zoom and device pixel ratio scale the page); no show
@@ -73,8 +74,9 @@ EM_JS(void, uiw_set_font, (int id, const char16_t* face, int faceLength, int any
 EM_JS(void, uiw_set_name, (int id, const char16_t* name, int length), {
     UiWebView.setName(id, UiWebView.text(name, length));
 });
-EM_JS(void, uiw_set_caption, (int id, const char16_t* caption, int length), {
-    UiWebView.setCaption(id, UiWebView.text(caption, length));
+// `underlined`: where the underlined character starts (a button's), -1 for none.
+EM_JS(void, uiw_set_caption, (int id, const char16_t* caption, int length, int underlined), {
+    UiWebView.setCaption(id, UiWebView.text(caption, length), underlined);
 });
 EM_JS(void, uiw_set_color, (int id, const char* css), {
     UiWebView.setColor(id, UTF8ToString(css));
@@ -244,8 +246,10 @@ private:
 class WebButton final : public WebControl<ButtonImpl> {
 public:
     WebButton(TButton& button, int parent) : WebControl(uiw_create_button(&button, parent)) {}
-    void SetCaption(std::u16string_view caption) override {
-        uiw_set_caption(Id(), caption.data(), Count(caption.size()));
+    void SetCaption(const ShownCaption& caption) override {
+        const bool underlined = caption.Underlined < caption.Text.size();
+        uiw_set_caption(Id(), caption.Text.data(), Count(caption.Text.size()),
+                        underlined ? Count(caption.Underlined) : -1);
     }
 };
 
@@ -360,7 +364,7 @@ public:
     void Realize() override { uiw_realize(Id()); }
 
     void SetCaption(std::u16string_view caption) override {
-        uiw_set_caption(Id(), caption.data(), Count(caption.size()));
+        uiw_set_caption(Id(), caption.data(), Count(caption.size()), -1);
     }
     void SetColor(TColor color) override {
         std::string storage;
@@ -495,14 +499,14 @@ extern "C" {
 
 /// A key pressed in `control`: `key` a ui::Key, `modifiers` ui::KeyModifier bits (kMeta for the
 /// command key), `character` what the key types without Shift (for mnemonics; 0: none). Answers
-/// a ui::KeyAnswer, Press given as Native: the browser's button presses itself on release.
+/// a ui::KeyAnswer: for Press the page's button shows itself down and reports its click
+/// (uiweb_clicked) on the key's release.
 EMSCRIPTEN_KEEPALIVE int uiweb_key(ui::TControl* control, int key, int modifiers, int character) {
     // A code the program does not know (a newer page's) is some other key.
     const bool known = key >= 0 && key <= static_cast<int>(ui::Key::Down);
-    auto answer = ui::KeyPressed(*control, known ? static_cast<ui::Key>(key) : ui::Key::Other,
-                                 static_cast<ui::KeyModifiers>(modifiers),
-                                 static_cast<char32_t>(std::max(character, 0)));
-    if (answer == ui::KeyAnswer::Press) answer = ui::KeyAnswer::Native;
+    const ui::KeyAnswer answer = ui::KeyPressed(
+        *control, known ? static_cast<ui::Key>(key) : ui::Key::Other,
+        static_cast<ui::KeyModifiers>(modifiers), static_cast<char32_t>(std::max(character, 0)));
     return static_cast<int>(answer);
 }
 

@@ -10,7 +10,9 @@
 //   (Win32Window.cpp)
 // - controls: properties are only noted until Realize; each window is then made once, with its
 //   final bounds, styles, font and text; focus put on a control where its window is active
-// - button: BUTTON control; the platform's presses (mouse, Space) reported as activations
+// - button: BUTTON control with the caption as the core shows it (in the control's '&' markup);
+//   mouse presses reported as activations; it acts on no key of its own: a press by a key is
+//   the core's answer, shown down (BM_SETSTATE) until the key's release
 // - text box: multi-line EDIT (sunken edge, the core's scroll bars and wrap, Enter inserts a
 //   break, no length limit) and its text primitives, CR LF breaks (EditBuffer.cpp)
 // - fonts: the core chooses the face (ChooseFont) and decides fixed pitch from advances that
@@ -128,10 +130,13 @@ bool DeliverKey(const MSG& msg) noexcept {
     const HWND window = control->Handle();
     switch (KeyPressed(control->Control(), key, HeldModifiers(), character)) {
         case KeyAnswer::Native:
-        case KeyAnswer::Press:
-            // The control's own; a button shows itself down and is clicked on the release.
+            // The control's own (a button acts on none: ChildWindow::Takes).
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
+            break;
+        case KeyAnswer::Press:
+            // Shown down, pressed on the key's release; no character of the key follows.
+            if (ControlOf(window) == control) control->HoldDown(msg.wParam);
             break;
         case KeyAnswer::LineBreak:
             // Enter as the control takes it without modifiers: with ES_WANTRETURN, a CR
@@ -261,9 +266,12 @@ public:
                           std::u16string_view message) override {
         const std::u16string caption(title);
         const std::u16string text(message);
-        const HWND window = owner != nullptr ? static_cast<Win32Form*>(owner)->Handle() : nullptr;
-        // Task-modal: every top-level window of the thread is disabled while the box is up.
-        const UINT modal = modality == BoxModality::Owner ? MB_APPLMODAL : MB_TASKMODAL;
+        // Modal to its owner: that window alone is disabled while the box is up. Task-modal:
+        // every top-level window of the thread is, which the system does only for a box
+        // without an owner.
+        const bool toOwner = modality == BoxModality::Owner && owner != nullptr;
+        const HWND window = toOwner ? static_cast<Win32Form*>(owner)->Handle() : nullptr;
+        const UINT modal = toOwner ? MB_APPLMODAL : MB_TASKMODAL;
         if (::MessageBoxW(window, W(text), W(caption), MB_ICONERROR | MB_OK | modal) == 0) {
             throw PlatformError(PlatformFailure::MessageBox, ::GetLastError());
         }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <commctrl.h>
 
@@ -64,6 +65,7 @@ LRESULT CALLBACK ChildProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     // Noted at once, whichever way the focus came: leaving the window does not always say so
     // first (minimising sends no deactivation).
     if (message == WM_SETFOCUS) FocusEntered(child->Control());
+    if (child->Takes(message, wParam)) return 0;  // the control may be gone now
     child->Filter(message, wParam);
     const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
     // The control may be gone now (a handler the message ran closed the form).
@@ -383,8 +385,15 @@ Win32Button::Win32Button(TButton& button, Win32Form& parent)
 
 Win32Button::~Win32Button() = default;
 
-void Win32Button::SetCaption(std::u16string_view caption) {
-    m_caption = caption;
+void Win32Button::SetCaption(const ShownCaption& caption) {
+    // In the control's own markup: each '&' shown doubled, one '&' before the character the
+    // core underlines.
+    m_caption.clear();
+    for (std::size_t i = 0; i < caption.Text.size(); ++i) {
+        if (i == caption.Underlined) m_caption += u'&';
+        if (caption.Text[i] == u'&') m_caption += u'&';
+        m_caption += caption.Text[i];
+    }
     if (Handle() != nullptr) ::SetWindowTextW(Handle(), W(m_caption));
 }
 
@@ -397,6 +406,37 @@ void Win32Button::Realize() {
 
 void Win32Button::Notify(WORD code) noexcept {
     if (code == BN_CLICKED) ButtonActivated(m_button);
+}
+
+bool Win32Button::Takes(UINT message, WPARAM wParam) noexcept {
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_CHAR:
+            // The control would press itself on Space: a press by a key is the core's alone.
+            return wParam == VK_SPACE;
+        case WM_KEYUP:
+            if (m_heldBy != 0 && wParam == m_heldBy) {
+                Release();
+                // The handler may change the form: nothing of this object is read after it.
+                ButtonActivated(m_button);
+                return true;
+            }
+            return wParam == VK_SPACE;
+        case WM_KILLFOCUS:
+            Release();  // a key holding it down presses nothing once the focus has gone
+            return false;
+        default:
+            return false;
+    }
+}
+
+void Win32Button::HoldDown(WPARAM virtualKey) noexcept {
+    m_heldBy = virtualKey;
+    ::SendMessageW(Handle(), BM_SETSTATE, TRUE, 0);
+}
+
+void Win32Button::Release() noexcept {
+    if (std::exchange(m_heldBy, 0) != 0) ::SendMessageW(Handle(), BM_SETSTATE, FALSE, 0);
 }
 
 // ---- Win32Memo ----

@@ -41,6 +41,12 @@ public:
     virtual void Notify(WORD code) noexcept = 0;
     /// A message for the child, before the control's own procedure.
     virtual void Filter(UINT message, WPARAM wParam) noexcept = 0;
+    /// True when `message` is handled here and the control's own procedure never sees it. What
+    /// it runs may destroy the control: nothing of it is read afterwards.
+    virtual bool Takes(UINT /*message*/, WPARAM /*wParam*/) noexcept { return false; }
+    /// The core answered a key press with a press (KeyAnswer::Press): shown down until
+    /// `virtualKey` is released, and pressed then.
+    virtual void HoldDown(WPARAM /*virtualKey*/) noexcept {}
     /// The control's own procedure has handled `message` (not called once the window is gone).
     virtual void Filtered(UINT /*message*/) noexcept {}
     /// The system has destroyed the window.
@@ -152,13 +158,18 @@ public:
     Win32Button(TButton& button, Win32Form& parent);
     ~Win32Button() override;
     TControl& Control() const noexcept override { return m_button; }
-    void SetCaption(std::u16string_view caption) override;
+    void SetCaption(const ShownCaption& caption) override;
     void Realize() override;
     void Notify(WORD code) noexcept override;
+    bool Takes(UINT message, WPARAM wParam) noexcept override;
+    void HoldDown(WPARAM virtualKey) noexcept override;
 
 private:
+    void Release() noexcept;
+
     TButton& m_button;
-    std::u16string m_caption;
+    std::u16string m_caption;  // in the control's own markup
+    WPARAM m_heldBy = 0;       // the key holding the button down for the core's press; 0: none
 };
 
 class Win32Memo final : public Win32Child<MemoImpl> {

@@ -74,7 +74,7 @@ export const view = {
     object.name = name;
     if (object instanceof Memo) object.view.dispatch({});  // the label is re-read
   },
-  setCaption(id, s) { objects.get(id).setCaption(s); },
+  setCaption(id, s, underlined) { objects.get(id).setCaption(s, underlined); },
   setColor(id, css) { objects.get(id).client.style.background = css; },
   setClientSize(id, w, h) { objects.get(id).setClientSize(w, h); },
   setMain(id) {

@@ -11,6 +11,7 @@ const KEY_OTHER = 4;
 const SHIFT = 1, CTRL = 2, ALT = 4, META = 8;
 // The core's answers (ui::KeyAnswer).
 const ANSWER_NATIVE = 0, ANSWER_LINE_BREAK = 1;
+export const ANSWER_PRESS = 3;
 
 /// The program's Emscripten module, once it has connected.
 export let module = null;
@@ -53,14 +54,15 @@ function character(event) {
   return event.key?.length === 1 ? event.key.toLowerCase().codePointAt(0) : 0;
 }
 
-// Reports a key to the core; true when the browser must not handle it itself.
+// Reports a key to the core and answers the core's answer (ui::KeyAnswer); the browser handles
+// the key itself only where that is Native. A press (ANSWER_PRESS) is the button's to carry out.
 export function reportKey(object, event, lineBreak) {
-  if (event.isComposing) return false;  // an input method's keys are its own
+  if (event.isComposing) return ANSWER_NATIVE;  // an input method's keys are its own
   const key = KEYS[event.key] ?? KEY_OTHER;
   const answer = module._uiweb_key(object.cookie, key, modifiers(event), character(event));
-  if (answer === ANSWER_NATIVE) return false;
+  if (answer === ANSWER_NATIVE) return answer;
   event.preventDefault();
   event.stopPropagation();
   if (answer === ANSWER_LINE_BREAK) lineBreak?.();
-  return true;
+  return answer;
 }

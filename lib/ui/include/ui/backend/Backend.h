@@ -68,9 +68,28 @@ public:
     virtual bool Focused() const = 0;
 };
 
+/// A button's caption as the user sees it: its text with the marks taken out and the one
+/// character underlined as the key that presses the button with Alt.
+struct ShownCaption {
+    std::u16string Text;
+    /// Where in Text the underlined character starts (a surrogate pair is one character);
+    /// npos: none is.
+    std::size_t Underlined = std::u16string::npos;
+    bool operator==(const ShownCaption&) const = default;
+};
+
+/// How `caption` is shown. The first '&' followed by a character marks that character: it is
+/// underlined and the '&' not shown; "&&" shows one '&'; any later single '&' is not shown, and
+/// a '&' at the very end is shown as it is.
+///     CaptionAsShown(u"&Go")          == {u"Go", 0}
+///     CaptionAsShown(u"Fish && &Chips") == {u"Fish & Chips", 7}
+ShownCaption CaptionAsShown(std::u16string_view caption);
+
 class ButtonImpl : public ControlImpl {
 public:
-    virtual void SetCaption(std::u16string_view caption) = 0;
+    /// Draws `caption` as given (CaptionAsShown): its text, the underlined character; the
+    /// platform's own '&' rule plays no part in it.
+    virtual void SetCaption(const ShownCaption& caption) = 0;
 };
 
 /// Receives the text of a text box piece by piece; returns false to stop reading.

@@ -40,23 +40,28 @@ enum class KeyAction : std::uint8_t {
 /// text box Enter, Shift+Enter and Ctrl+Enter break the line. Space without Alt or Meta presses
 /// a button. Tab and Ctrl+Tab move the focus forward, with Shift back, from any control; the
 /// arrows move it from a button (Left and Up back) and the caret in a text box. Alt with a
-/// letter (`character`, lower case, for Key::Other) presses the button whose caption marks it
-/// with '&', from any control. Escape does nothing; Alt+Tab, Alt+Space and the like are the
-/// platform's, and Meta with a key of the table does nothing.
+/// character (`character`, lower case, for Key::Other) presses the button whose caption marks
+/// it (CaptionAsShown), from any control, and does nothing where no caption marks it: a text
+/// box types nothing then. Escape does nothing; Alt+Tab, Alt+Space, Alt with a key that types
+/// nothing (Alt+F4) and the like are the platform's, and Meta with a key of the table does
+/// nothing.
 KeyAction KeyActionFor(const TControl& control, Key key, KeyModifiers modifiers,
                        char32_t character = 0) noexcept;
 
-/// The button of `form` whose caption marks `character` (case-insensitive) as its mnemonic
-/// ("&Go" marks g; "&&" is a literal '&'), or nullptr.
+/// The button of `form` whose caption marks `character` (case-insensitive) as its mnemonic: the
+/// character CaptionAsShown underlines ("&Go" marks g; "&&" is a literal '&'), or nullptr.
 TButton* MnemonicOf(const TForm& form, char32_t character) noexcept;
 
 /// What the backend does with a key once the core has seen it.
 enum class KeyAnswer : std::uint8_t {
-    Native,     ///< hand the key to the native control as it came
+    Native,     ///< hand the key to the native control as it came (a native button still
+                ///< never presses itself on it)
     LineBreak,  ///< have the native control insert a plain line break (Enter without modifiers)
     Consumed,   ///< drop the key: the core did what it means, or it means nothing
-    Press,      ///< hand the key to the native button, which shows itself down and reports
-                ///< ButtonActivated on the key's release (a backend without one: now)
+    Press,      ///< show the button down and report ButtonActivated on the key's release (a
+                ///< backend without a native button: now); the native button's own handling
+                ///< of the keys the core decides (Space, Enter) is off, so the core's answer
+                ///< is the only press
 };
 
 /// A key pressed while `control` has the focus, with the modifiers held as the keyboard has them

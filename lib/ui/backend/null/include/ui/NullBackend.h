@@ -101,8 +101,8 @@ void RegisterResource(std::u16string_view name, std::string_view bytes);
 void Press(TButton& button);
 /// A key pressed while the control holding the focus in `form` has it, with the character it
 /// types (Space's is a space; 0: none): reported to the core, and its answer carried out (a
-/// press, a line break; a key left to a text box types its character unless Ctrl, Alt or Meta
-/// is held).
+/// press, a line break; a key left to a text box types its character unless Ctrl or Meta is
+/// held, as a Linux text box does).
 void SendKey(TForm& form, Key key, KeyModifiers modifiers = 0, char32_t character = 0);
 /// Characters typed into the focused text box over its selection (one undo step), reported to
 /// the core as a platform reports a change: a box that stores CR LF reports a CR just before the
@@ -217,8 +217,8 @@ private:
 struct NativeControl {
     TRect Bounds;
     TFont Font;
-    std::u16string Caption;  ///< buttons
-    MemoStyle Style;         ///< text boxes
+    ShownCaption Caption;  ///< buttons: as the core says it is shown
+    MemoStyle Style;       ///< text boxes
     ControlNames Names;
     bool HasFocus = false;
     int Realizations = 0;      ///< Realize calls: a native control would be made at the first

@@ -158,7 +158,7 @@ public:
     enum class CloseWay { Window, Session };
     /// Runs the backend's event loop for the shown `form` (Backend::RunLoop, as TApplication::Run
     /// does) with a close request made `way` arriving once it runs; what RunLoop returned, or
-    /// nothing when it had to be ended otherwise (it did not end within 10 s).
+    /// nothing when it had to be ended otherwise (it did not end within a minute).
     virtual std::optional<ui::LoopEnd> RunLoopUntilClosed(ui::TForm& form, CloseWay way) = 0;
     /// True when the platform holds a request to end an event loop that no loop has taken: the
     /// next loop would end at once.

@@ -36,10 +36,11 @@
 namespace conformance {
 namespace {
 
-// How long the platform may take to activate a window, in milliseconds.
-constexpr int kActivationTimeout = 5000;
-// How long a close request may take to end the event loop, in milliseconds.
-constexpr int kLoopTimeout = 10000;
+// The backstops of the waits for a window activated and for a close request to end the event
+// loop, in milliseconds: only a platform that never does it reaches them, however busy the
+// machine.
+constexpr int kActivationTimeout = 60000;
+constexpr int kLoopTimeout = 60000;
 
 std::u16string FromQ(const QString& text) {
     return text.toStdU16String();

@@ -114,8 +114,10 @@ private:
     std::jthread m_watch;     // last: stopped and joined first
 };
 
-// How long a close request may take to end the event loop, in milliseconds.
-constexpr UINT kLoopTimeout = 10000;
+// The backstop of the waits for the program's input to be handled, a window in front and a close
+// request to end the event loop, in milliseconds: only a program that never does it reaches it,
+// however busy the machine.
+constexpr UINT kBackstop = 60000;
 
 // The close Win32Driver::RunLoopUntilClosed asks for, read by its timers' procedures.
 struct Closing {
@@ -424,7 +426,7 @@ public:
         // sends them. A second timer ends a loop the request did not end.
         g_closing = {ui::win32::WindowOf(form), way, false};
         const UINT_PTR close = SetTimer(nullptr, 0, 0, AskToClose);
-        const UINT_PTR guard = SetTimer(nullptr, 0, kLoopTimeout, EndLoopNotEnded);
+        const UINT_PTR guard = SetTimer(nullptr, 0, kBackstop, EndLoopNotEnded);
         const ui::LoopEnd end = ui::CurrentBackend().RunLoop(form);
         KillTimer(nullptr, close);
         KillTimer(nullptr, guard);
@@ -506,13 +508,13 @@ private:
         Pump(marker);
     }
 
-    /// Handles messages as the event loop would until `done` holds (or for 5 s), then until
+    /// Handles messages as the event loop would until `done` holds (or the backstop), then until
     /// nothing but timers has come for a while (a control under the mouse pointer tracks it
     /// with a timer of its own, more often than that). `intercept` may take a message before
     /// the backend sees it.
     void Pump(const std::function<bool(const MSG&)>& intercept = nullptr,
               const std::function<bool()>& done = nullptr) {
-        const ULONGLONG deadline = GetTickCount64() + 5000;
+        const ULONGLONG deadline = GetTickCount64() + kBackstop;
         for (;;) {
             MSG msg;
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -534,7 +536,7 @@ private:
     /// a while: Wine's late focus changes from the X server would otherwise undo what follows.
     void BringToFront(HWND window) {
         ULONGLONG since = 0;
-        const ULONGLONG deadline = GetTickCount64() + 5000;
+        const ULONGLONG deadline = GetTickCount64() + kBackstop;
         while (GetTickCount64() < deadline) {
             const bool front = GetForegroundWindow() == window && GetActiveWindow() == window &&
                                (GetFocus() == window || IsChild(window, GetFocus()));

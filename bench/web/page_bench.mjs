@@ -128,7 +128,7 @@ async function timeKey(page, key) {
 async function prepare(page, text) {
   step("prepare");
   await pasteText(page, text);
-  await press(page, "Tab");
+  await press(page, "Shift+Tab");
   await idle(page, 300);
 }
 

@@ -32,7 +32,10 @@ std::string Utf8(std::u16string_view text) {
 // (InputTest keeps only the keys the core leaves to the platform, which differ between them).
 
 enum class Where { Button, TextBox };
-enum class Outcome { Press, LineBreak, FocusLeaves, Typed, Nothing };
+// FocusPastTheEnd: Tab past the window's last control or Shift+Tab before its first: round to the
+// other control in a window alone (a desktop's), out of the window in one with neighbours (a
+// page's), where no control of it holds the focus.
+enum class Outcome { Press, LineBreak, FocusLeaves, FocusPastTheEnd, Typed, Nothing };
 
 struct KeyRow {
     const char* name;
@@ -54,7 +57,8 @@ constexpr KeyRow kKeys[] = {
      Outcome::Nothing},
     {"Escape on the button: nothing", Where::Button, ui::Key::Escape, 0, Outcome::Nothing},
     {"Tab leaves the button", Where::Button, ui::Key::Tab, 0, Outcome::FocusLeaves},
-    {"Shift+Tab leaves the button", Where::Button, ui::Key::Tab, ui::kShift, Outcome::FocusLeaves},
+    {"Shift+Tab leaves the button", Where::Button, ui::Key::Tab, ui::kShift,
+     Outcome::FocusPastTheEnd},
     {"Right leaves the button", Where::Button, ui::Key::Right, 0, Outcome::FocusLeaves},
     {"Up leaves the button", Where::Button, ui::Key::Up, 0, Outcome::FocusLeaves},
     {"Ctrl+Down on the button: nothing", Where::Button, ui::Key::Down, ui::kCtrl, Outcome::Nothing},
@@ -68,10 +72,11 @@ constexpr KeyRow kKeys[] = {
      Outcome::Nothing},
     {"Space in the text box is typed", Where::TextBox, ui::Key::Space, 0, Outcome::Typed},
     {"Escape in the text box: nothing", Where::TextBox, ui::Key::Escape, 0, Outcome::Nothing},
-    {"Tab leaves the text box", Where::TextBox, ui::Key::Tab, 0, Outcome::FocusLeaves},
+    {"Tab leaves the text box", Where::TextBox, ui::Key::Tab, 0, Outcome::FocusPastTheEnd},
     {"Shift+Tab leaves the text box", Where::TextBox, ui::Key::Tab, ui::kShift,
      Outcome::FocusLeaves},
-    {"Ctrl+Tab leaves the text box", Where::TextBox, ui::Key::Tab, ui::kCtrl, Outcome::FocusLeaves},
+    {"Ctrl+Tab leaves the text box", Where::TextBox, ui::Key::Tab, ui::kCtrl,
+     Outcome::FocusPastTheEnd},
     {"Ctrl+Shift+Tab leaves the text box", Where::TextBox, ui::Key::Tab, ui::kCtrl | ui::kShift,
      Outcome::FocusLeaves},
     {"Right at the text's end stays in the text box", Where::TextBox, ui::Key::Right, 0,
@@ -93,21 +98,24 @@ TEST(Conformance, Keys) {
                                       : static_cast<ui::TControl&>(window.Button());
             window.Memo().Lines().Clear();
             driver.Focus(start);
+            const bool leaves =
+                row.expect == Outcome::FocusLeaves || row.expect == Outcome::FocusPastTheEnd;
             if (row.where == Where::TextBox) driver.Type(u"a");
             driver.Key(row.key, row.modifiers);
-            if (row.where == Where::TextBox && row.expect != Outcome::FocusLeaves) {
-                driver.Type(u"b");
-            }
+            if (row.where == Where::TextBox && !leaves) driver.Type(u"b");
             driver.Settle();
 
             EXPECT_EQ(presses, row.expect == Outcome::Press ? 1 : 0);
-            EXPECT_EQ(driver.Focused(window.Form()),
-                      row.expect == Outcome::FocusLeaves ? &other : &start);
+            const bool outOfWindow =
+                row.expect == Outcome::FocusPastTheEnd && window.Form().Impl().HasNeighbours();
+            EXPECT_EQ(driver.Focused(window.Form()), outOfWindow ? nullptr
+                                                     : leaves    ? &other
+                                                                 : &start);
             if (row.where == Where::TextBox) {
-                const std::u16string expected = row.expect == Outcome::LineBreak     ? u"a\r\nb"
-                                                : row.expect == Outcome::Typed       ? u"a b"
-                                                : row.expect == Outcome::FocusLeaves ? u"a"
-                                                                                     : u"ab";
+                const std::u16string expected = row.expect == Outcome::LineBreak ? u"a\r\nb"
+                                                : row.expect == Outcome::Typed   ? u"a b"
+                                                : leaves                         ? u"a"
+                                                                                 : u"ab";
                 EXPECT_EQ(Utf8(driver.Text(window.Memo())), Utf8(expected));
             } else {
                 EXPECT_EQ(Utf8(driver.Text(window.Memo())), "");
@@ -118,7 +126,8 @@ TEST(Conformance, Keys) {
 
 // ---------------------------------------------------------------------------------------------
 // TabOrder: the first control in tab order gets the focus at start-up; Tab follows TabOrder,
-// not the order the controls were made in.
+// not the order the controls were made in; past the ends it goes round in a window alone and
+// out of the window, and back in at the other end, in one with neighbours.
 
 TEST(Conformance, TabOrder) {
     Driver& driver = TheDriver();
@@ -128,6 +137,22 @@ TEST(Conformance, TabOrder) {
         driver.Key(ui::Key::Tab);
         EXPECT_EQ(driver.Focused(window.Form()), &window.Memo());
         driver.Key(ui::Key::Tab);
+        if (window.Form().Impl().HasNeighbours()) {
+            // Out of the window to the platform's next stop; its Tab comes back to the first.
+            EXPECT_EQ(driver.Focused(window.Form()), nullptr);
+            driver.Key(ui::Key::Tab);
+        }
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
+    });
+    Row("TabOrder", "Shift+Tab before the first control, and back", [&] {
+        Window window;
+        driver.Key(ui::Key::Tab, ui::kShift);
+        if (window.Form().Impl().HasNeighbours()) {
+            EXPECT_EQ(driver.Focused(window.Form()), nullptr);
+            driver.Key(ui::Key::Tab, ui::kShift);
+        }
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Memo());
+        driver.Key(ui::Key::Tab, ui::kShift);
         EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
     });
     Row("TabOrder", "order changed: the text box first", [&] {

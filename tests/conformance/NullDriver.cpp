@@ -74,6 +74,9 @@ public:
     void Key(ui::Key key, ui::KeyModifiers modifiers) override {
         ui::null::SendKey(*m_form, key, modifiers);
     }
+    void CharacterKey(char character, ui::KeyModifiers modifiers) override {
+        ui::null::SendKey(*m_form, ui::Key::Other, modifiers, static_cast<char32_t>(character));
+    }
     void Type(std::u16string_view text) override { ui::null::Type(*m_form, text); }
     void Undo() override { ui::null::Undo(*m_form); }
     void Click(ui::TButton& button) override { ui::null::Press(button); }

@@ -81,11 +81,7 @@ public:
     }
 
     void Key(ui::Key key, ui::KeyModifiers modifiers) override {
-        Qt::KeyboardModifiers held;
-        if ((modifiers & ui::kShift) != 0) held |= Qt::ShiftModifier;
-        if ((modifiers & ui::kCtrl) != 0) held |= Qt::ControlModifier;
-        if ((modifiers & ui::kAlt) != 0) held |= Qt::AltModifier;
-        if ((modifiers & ui::kMeta) != 0) held |= Qt::MetaModifier;
+        const Qt::KeyboardModifiers held = Held(modifiers);
         Qt::Key code = Qt::Key_unknown;
         switch (key) {
             case ui::Key::Enter:
@@ -117,6 +113,13 @@ public:
                 return;
         }
         QTest::keyClick(Window(), code, held);
+        Settle();
+    }
+
+    void CharacterKey(char character, ui::KeyModifiers modifiers) override {
+        // Qt's key codes of letters are their capitals; of '[' and ']' the characters.
+        const char code = character >= 'a' && character <= 'z' ? character - 'a' + 'A' : character;
+        QTest::keyClick(Window(), static_cast<Qt::Key>(code), Held(modifiers));
         Settle();
     }
 
@@ -340,6 +343,15 @@ public:
     }
 
 private:
+    static Qt::KeyboardModifiers Held(ui::KeyModifiers modifiers) {
+        Qt::KeyboardModifiers held;
+        if ((modifiers & ui::kShift) != 0) held |= Qt::ShiftModifier;
+        if ((modifiers & ui::kCtrl) != 0) held |= Qt::ControlModifier;
+        if ((modifiers & ui::kAlt) != 0) held |= Qt::AltModifier;
+        if ((modifiers & ui::kMeta) != 0) held |= Qt::MetaModifier;
+        return held;
+    }
+
     // The shown window, where keys and typing go to the widget holding the focus.
     QWindow* Window() const {
         return m_form != nullptr ? ui::qt::WindowOf(*m_form).windowHandle() : nullptr;

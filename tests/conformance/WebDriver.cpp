@@ -30,6 +30,41 @@ EM_JS(void, uit_key, (int key, int modifiers), {
     const cookie = automation.cookieOf(target);
     if (target.tagName === "BUTTON" && key === 1) target.click();
     else if (cookie !== 0 && automation.objectOf(cookie).view && key === 1) automation.type(cookie, " ");
+    else if (key === 3 && (modifiers & 12) === 0) {
+        // The browser's own Tab: the focus to the next element in document order that Tab stops
+        // at (Shift: the previous), or out of the page, to the browser's own stops, past the last
+        // (the first); from there, in at the first (the last). An editable element is a stop
+        // without a tab index of its own.
+        const forward = (modifiers & 1) === 0;
+        const stops = [...document.querySelectorAll("button, [contenteditable=true], [tabindex]")]
+            .filter((e) => (e.isContentEditable ? !(e.getAttribute("tabindex") < 0) : e.tabIndex >= 0) &&
+                           !e.disabled && e.getClientRects().length > 0 &&
+                           getComputedStyle(e).visibility === "visible");
+        const at = stops.findIndex((e) => e === document.activeElement || e.contains(document.activeElement));
+        const next = at < 0 ? (forward ? 0 : stops.length - 1) : at + (forward ? 1 : -1);
+        if (next >= 0 && next < stops.length) stops[next].focus();
+        else if (document.activeElement) document.activeElement.blur();
+    }
+});
+// The key that types `character` (a letter, '[' or ']'), as the browser reports it: the
+// character with Shift as its key, the key's place as its code; unless the page prevented it,
+// a character the text view types (no Ctrl, Alt or Meta held).
+EM_JS(void, uit_character_key, (int character, int modifiers), {
+    const c = String.fromCharCode(character);
+    const shift = (modifiers & 1) !== 0;
+    const letter = /[a-z]/.test(c);
+    const code = letter ? "Key" + c.toUpperCase() : c === "[" ? "BracketLeft" : "BracketRight";
+    const keyCode = letter ? c.toUpperCase().charCodeAt(0) : c === "[" ? 219 : 221;
+    const key = letter && shift ? c.toUpperCase() : !shift ? c : c === "[" ? "{" : "}";
+    const target = document.activeElement || document.body;
+    const event = new KeyboardEvent("keydown", {
+        key, code, keyCode, bubbles: true, cancelable: true, shiftKey: shift,
+        ctrlKey: (modifiers & 2) !== 0, altKey: (modifiers & 4) !== 0,
+        metaKey: (modifiers & 8) !== 0});
+    if (!target.dispatchEvent(event) || (modifiers & 14) !== 0) return;
+    const automation = UiWebView.automation;
+    const cookie = automation.cookieOf(target);
+    if (cookie !== 0 && automation.objectOf(cookie).view) automation.type(cookie, key);
 });
 EM_JS(void, uit_type, (const char16_t* text, int length), {
     const automation = UiWebView.automation;
@@ -50,7 +85,10 @@ EM_JS(void, uit_resize, (const void* cookie, int width, int height), {
     client.style.width = width + "px";
     client.style.height = height + "px";
 });
+// The page loses the focus with the window holding it, the control's focus is gone, and the page
+// gets the focus back.
 EM_JS(void, uit_leave_and_return, (), {
+    window.dispatchEvent(new FocusEvent("blur"));
     if (document.activeElement) document.activeElement.blur();
     window.dispatchEvent(new FocusEvent("focus"));
 });
@@ -192,6 +230,9 @@ public:
     void Focus(ui::TControl& control) override { uit_focus(&control); }
     void Key(ui::Key key, ui::KeyModifiers modifiers) override {
         uit_key(static_cast<int>(key), modifiers);
+    }
+    void CharacterKey(char character, ui::KeyModifiers modifiers) override {
+        uit_character_key(character, modifiers);
     }
     void Type(std::u16string_view text) override {
         uit_type(text.data(), static_cast<int>(text.size()));

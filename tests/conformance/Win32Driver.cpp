@@ -162,12 +162,14 @@ public:
         Pump();
     }
     void Key(ui::Key key, ui::KeyModifiers modifiers) override {
-        std::vector<WORD> held;
-        if ((modifiers & ui::kShift) != 0) held.push_back(VK_SHIFT);
-        if ((modifiers & ui::kCtrl) != 0) held.push_back(VK_CONTROL);
-        if ((modifiers & ui::kAlt) != 0) held.push_back(VK_MENU);
-        if ((modifiers & ui::kMeta) != 0) held.push_back(VK_LWIN);
-        PressKey(VirtualKey(key), held);
+        PressKey(VirtualKey(key), Held(modifiers));
+    }
+    void CharacterKey(char character, ui::KeyModifiers modifiers) override {
+        // A letter's virtual key is its capital; '[' and ']' are the US layout's OEM keys.
+        const WORD key = character == '['   ? VK_OEM_4
+                         : character == ']' ? VK_OEM_6
+                                            : static_cast<WORD>(character - 'a' + 'A');
+        PressKey(key, Held(modifiers));
     }
     void Type(std::u16string_view text) override { SendAndHandle(win32_input::Typed(text)); }
     void TypeLines(const std::vector<std::u16string>& lines) override {
@@ -384,6 +386,15 @@ public:
     }
 
 private:
+    static std::vector<WORD> Held(ui::KeyModifiers modifiers) {
+        std::vector<WORD> held;
+        if ((modifiers & ui::kShift) != 0) held.push_back(VK_SHIFT);
+        if ((modifiers & ui::kCtrl) != 0) held.push_back(VK_CONTROL);
+        if ((modifiers & ui::kAlt) != 0) held.push_back(VK_MENU);
+        if ((modifiers & ui::kMeta) != 0) held.push_back(VK_LWIN);
+        return held;
+    }
+
     static WORD VirtualKey(ui::Key key) {
         switch (key) {
             case ui::Key::Enter:

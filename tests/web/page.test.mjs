@@ -37,12 +37,12 @@ async function tabIntoMemo(page) {
   await press(page, "Control+End");
 }
 
-// The text box's text, the focus then back on the button by Tab.
+// The text box's text, the focus then back on the button by Shift+Tab.
 async function textAndBack(page) {
   const text = await memoText(page);
   await press(page, "Control+End");
-  await press(page, "Tab");
-  await expectFocus(page, "Button1", "after Tab from the text box");
+  await press(page, "Shift+Tab");
+  await expectFocus(page, "Button1", "after Shift+Tab from the text box");
   return text;
 }
 
@@ -116,13 +116,13 @@ const cases = {
     assert.equal(await textAndBack(page), FIRST_PRESS + ROW_LINES, "second press");
   },
 
-  // Tab and Shift+Tab in and out of the text box; Enter there breaks the line, never presses.
+  // Tab into the text box and Shift+Tab back; Enter there breaks the line, never presses.
   async MemoKeys(page) {
-    for (const [into, out] of [["Tab", "Tab"], ["Shift+Tab", "Shift+Tab"], ["Tab", "Shift+Tab"]]) {
-      await press(page, into);
-      await expectFocus(page, "Memo1", `${into} from the button`);
-      await press(page, out);
-      await expectFocus(page, "Button1", `${out} from the text box`);
+    for (let round = 0; round < 2; ++round) {
+      await press(page, "Tab");
+      await expectFocus(page, "Memo1", "Tab from the button");
+      await press(page, "Shift+Tab");
+      await expectFocus(page, "Button1", "Shift+Tab from the text box");
     }
     await tabIntoMemo(page);
     await page.keyboard.type("x");
@@ -131,8 +131,79 @@ const cases = {
     await press(page, "Shift+Enter");
     await page.keyboard.type("z");
     await expectFocus(page, "Memo1", "after Enter in the text box");
-    await press(page, "Tab");
     assert.equal(await textAndBack(page), START_TEXT + "x\ny\nz", "Enter in the text box");
+  },
+
+  // Tab past the window's last control and Shift+Tab before its first leave the window for the
+  // browser's other stops (no keyboard trap): out of the page where it has no other, to the
+  // page's other elements where it has (here two buttons put around the window, as a page that
+  // holds the program among its own elements has); the browser's Tab comes back the same way, in
+  // at the first control, Shift+Tab at the last. The order inside is the window's.
+  async TabLeavesThePage(page) {
+    const where = () => page.evaluate(() => {
+      const active = document.activeElement;
+      if (active === null || active === document.body) return "out";
+      if (active.tagName === "BUTTON") return active.textContent;
+      return active.closest("[aria-label]")?.getAttribute("aria-label") ?? active.tagName;
+    });
+    const round = async (steps) => {
+      for (const [key, expected] of steps) {
+        const from = await where();
+        await press(page, key);
+        assert.equal(await where(), expected, `${key} from ${from}`);
+      }
+    };
+    await page.evaluate(() => {
+      const window = document.querySelector(".ui-window");
+      for (const [name, place] of [["before", "beforebegin"], ["after", "afterend"]]) {
+        const neighbour = document.createElement("button");
+        neighbour.textContent = name;
+        neighbour.className = "neighbour";
+        window.insertAdjacentElement(place, neighbour);
+      }
+    });
+    await round([["Shift+Tab", "before"], ["Tab", "Button1"], ["Tab", "Memo1"], ["Tab", "after"],
+                 ["Shift+Tab", "Memo1"], ["Shift+Tab", "Button1"]]);
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the round");
+    // With no neighbour in the page, the focus goes out of it, to the browser's own stops (last:
+    // headless browsers bring it back each in its own way).
+    await page.evaluate(() => { for (const e of document.querySelectorAll(".neighbour")) e.remove(); });
+    await round([["Tab", "Memo1"], ["Tab", "out"]]);
+  },
+
+  // The text box keeps a plain text box's keys: a code editor's keys for lines (move, copy,
+  // delete, indent) leave the text and the caret as they were, as on the desktop; the plain
+  // keys still edit (a word deleted, redo by Ctrl+Y and Ctrl+Shift+Z).
+  async PlainTextBoxKeys(page) {
+    await press(page, " ");
+    await tabIntoMemo(page);
+    await page.keyboard.type("  mine");
+    const before = FIRST_PRESS + "  mine";
+    for (const key of ["Alt+ArrowUp", "Alt+ArrowDown", "Shift+Alt+ArrowUp", "Shift+Alt+ArrowDown",
+                       "Control+Shift+K", "Control+]", "Control+[", "Control+Alt+ArrowUp",
+                       "Control+Shift+\\"]) {
+      await press(page, key);
+      await page.keyboard.type("#");
+      assert.equal(await memoText(page), before + "#", `${key}: the text, and the caret at its end`);
+      await press(page, "Control+End");
+      await press(page, "Backspace");
+      await expectFocus(page, "Memo1", `after ${key}`);
+    }
+    assert.equal(await memoText(page), before, "the text after the keys");
+    await press(page, "Control+End");
+    await press(page, "Control+Backspace");
+    const cut = FIRST_PRESS + "  ";
+    assert.equal(await memoText(page), cut, "Ctrl+Backspace deletes the word before the caret");
+    await press(page, "Control+End");
+    for (const redo of ["Control+y", "Control+Shift+Z"]) {
+      await press(page, "Control+z");
+      assert.equal(await memoText(page), before, `the undo before ${redo}`);
+      await press(page, "Control+End");
+      await press(page, redo);
+      assert.equal(await memoText(page), cut, redo);
+      await press(page, "Control+End");
+    }
   },
 
   // The text box after it has had the focus: it keeps its size (and its accessible bounds are
@@ -252,7 +323,7 @@ const cases = {
     await tabIntoMemo(page);
     await page.keyboard.type(SEPARATOR);
     await press(page, "Enter");
-    await press(page, "Tab");
+    await press(page, "Shift+Tab");
     await press(page, " ");
     let expected = START_TEXT + SEPARATOR + "\n" + ROW_LINES;
     assert.equal(await textAndBack(page), expected, "separator typed by the user");
@@ -272,7 +343,7 @@ const cases = {
     await press(page, "Enter");
     await page.keyboard.type("mine");
     await press(page, "Enter");
-    await press(page, "Tab");
+    await press(page, "Shift+Tab");
     await press(page, " ");
     const pressed = START_TEXT + SEPARATOR + "\nmine\n" + ROW_LINES;
     assert.equal(await textAndBack(page), pressed, "the press");
@@ -288,7 +359,7 @@ const cases = {
     const filler = "x".repeat(30) + "\n";
     const long = filler.repeat(100000 - 6) + FIRST_PRESS;
     await pasteText(page, long);
-    await press(page, "Tab");
+    await press(page, "Shift+Tab");
     await expectFocus(page, "Button1", "after the paste");
     await press(page, "Enter");
     await settle(page);

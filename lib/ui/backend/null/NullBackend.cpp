@@ -44,6 +44,7 @@ struct Settings {
     bool MessageBoxFails = false;
     BoxEnd Box = BoxEnd::Closed;
     bool CommandPlaysCtrl = false;
+    bool Neighbours = false;
     std::vector<ShownError> Errors;
     const FormImpl* LastOwner = nullptr;
     BoxModality LastModality = BoxModality::Program;
@@ -154,6 +155,7 @@ public:
         ++Window.Shows;
     }
     bool Visible() const noexcept override { return Window.Shown.has_value(); }
+    bool HasNeighbours() const noexcept override { return State().Neighbours; }
     void Activate() override { Window.Active = true; }
 
     // The window takes a size, then tells the form, as a window reports its new size.
@@ -326,6 +328,52 @@ void TextBox::UserInsert(std::u16string_view text) {
     m_caret += text.size();
 }
 
+namespace {
+
+// The start of the line holding unit `at` (just after the LF before it).
+std::size_t LineStart(std::u16string_view text, std::size_t at) {
+    const std::size_t lf = at == 0 ? std::u16string_view::npos : text.rfind(u'\n', at - 1);
+    return lf == std::u16string_view::npos ? 0 : lf + 1;
+}
+
+// Where the line holding unit `at` ends: at its break (the CR of a CR LF).
+std::size_t LineEnd(std::u16string_view text, std::size_t at) {
+    const std::size_t lf = text.find(u'\n', at);
+    if (lf == std::u16string_view::npos) return text.size();
+    return lf > 0 && text[lf - 1] == u'\r' ? lf - 1 : lf;
+}
+
+}  // namespace
+
+void TextBox::UserMoveCaret(Key key) {
+    const std::u16string_view text = m_text;
+    const std::size_t start = LineStart(text, m_caret);
+    const std::size_t column = m_caret - start;
+    switch (key) {
+        case Key::Left:
+            if (m_caret > 0) {
+                m_caret -= m_caret >= 2 && text.substr(m_caret - 2, 2) == u"\r\n" ? 2U : 1U;
+            }
+            break;
+        case Key::Right:
+            if (m_caret < text.size()) m_caret += text.substr(m_caret, 2) == u"\r\n" ? 2U : 1U;
+            break;
+        case Key::Up:
+            if (start > 0) {
+                const std::size_t above = LineStart(text, start - 1);
+                m_caret = std::min(above + column, LineEnd(text, above));
+            }
+            break;
+        case Key::Down:
+            if (const std::size_t lf = text.find(u'\n', m_caret); lf != std::u16string_view::npos) {
+                m_caret = std::min(lf + 1 + column, LineEnd(text, lf + 1));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 bool TextBox::UserUndo() {
     if (m_undo.empty()) return false;
     const Step step = m_undo.back();
@@ -425,6 +473,10 @@ void SetCommandKeyPlaysCtrl(bool plays) {
     State().CommandPlaysCtrl = plays;
 }
 
+void SetNeighbours(bool neighbours) {
+    State().Neighbours = neighbours;
+}
+
 void Reset() {
     State() = Settings{};
 }
@@ -471,8 +523,10 @@ void SendKey(TForm& form, Key key, KeyModifiers modifiers, char32_t character) {
         case KeyAnswer::Native:
             break;
     }
-    // The text box's own: the key's character typed, unless a shortcut modifier is held.
+    // The text box's own: an arrow moves the caret, the key's character is typed, unless a
+    // modifier is held (a plain text box does nothing with Alt and an arrow).
     const bool shortcut = (modifiers & (kCtrl | kAlt | kMeta)) != 0;
+    if (memo != nullptr && modifiers == 0) NativeTextBox(*memo).UserMoveCaret(key);
     if (memo != nullptr && character != 0 && character < 0x10000 && !shortcut) {
         const char16_t unit = static_cast<char16_t>(character);
         Type(form, std::u16string_view(&unit, 1));

@@ -5,8 +5,9 @@
 import { Annotation, EditorSelection, EditorState, Compartment, Transaction }
   from "@codemirror/state";
 import { EditorView, keymap } from "@codemirror/view";
-import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
+import { history } from "@codemirror/commands";
 
+import { plainTextBoxKeys } from "./memo-keys.js";
 import { module, reportKey, store } from "./program.js";
 
 const encoder = new TextEncoder();
@@ -93,7 +94,7 @@ export class Memo {
       doc,
       extensions: [
         this.undo.of(undoHistory()),
-        keymap.of([...defaultKeymap, ...historyKeymap]),
+        keymap.of(plainTextBoxKeys()),
         this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
         // The view writes its root's class attribute anew whenever its focus changes: a class
         // put there by hand would go, and the box with it.

@@ -80,9 +80,15 @@ export const view = {
   setMain(id) {
     const main = objects.get(id);
     if (!main.main) {
-      // The page getting the focus back is the main window being activated.
+      // The page getting the focus back is the main window being activated where the window
+      // held the focus when the page lost it. Focus that left by Tab (for the browser's own
+      // stops) comes back where the browser's Tab puts it, which reports itself.
+      let held = false;
+      window.addEventListener("blur", () => {
+        held = main.element.contains(document.activeElement);
+      });
       window.addEventListener("focus", () => {
-        if (objects.has(id)) module._uiweb_activated(main.cookie);
+        if (objects.has(id) && held) module._uiweb_activated(main.cookie);
       });
       // The page going away (closed, reloaded, left for another) asks to close the main window;
       // the core decides what that ends, and the browser takes the page down after it. A tab

@@ -12,7 +12,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
 
-import { serve, started } from "./browser.mjs";
+import { packages, serve, started } from "./browser.mjs";
 import { BROWSERS, box, byRole, focusedName, launchBrowser, memoText, openPage, pasteText, press,
          settle } from "./driver.mjs";
 import { FIRST_PRESS, HEADING, lines, ROW_LINES, ROWS, SEPARATOR } from "./expected.mjs";
@@ -44,6 +44,16 @@ async function textAndBack(page) {
   await press(page, "Shift+Tab");
   await expectFocus(page, "Button1", "after Shift+Tab from the text box");
   return text;
+}
+
+// What axe-core (the tests' own npm package, every rule it runs by default) finds on the page as
+// it is now: one line per rule broken, with its impact and the elements.
+async function accessibilityFindings(page) {
+  if (!(await page.evaluate(() => typeof axe !== "undefined"))) {
+    await page.evaluate(readFileSync(packages(buildDir).resolve("axe-core/axe.min.js"), "utf8"));
+  }
+  return page.evaluate(async () => (await axe.run(document)).violations.map((v) =>
+    `${v.id} (${v.impact}): ${v.nodes.map((node) => node.target.join(" ")).join(", ")}`));
 }
 
 async function clickButton(page) {
@@ -206,22 +216,25 @@ const cases = {
     }
   },
 
-  // The text box after it has had the focus: it keeps its size (and its accessible bounds are
-  // the box on screen, also with 1,000 lines), shows the rows a press appends, and a click
-  // anywhere in it puts the caret there.
+  // The text box after it has had the focus: it keeps its size (its accessible bounds are the
+  // box on screen while the text fits, and the text's own height with 1,000 lines: the focused
+  // element is the text box), shows the rows a press appends, and a click anywhere in it puts
+  // the caret there.
   async MemoAfterFocus(page, { browser }) {
     const visible = () => page.evaluate(() => {
       const frame = document.querySelector(".ui-memo").getBoundingClientRect();
-      const area = document.querySelector(".ui-memo .cm-scroller").getBoundingClientRect();
+      const scroller = document.querySelector(".ui-memo .cm-scroller");
+      const area = scroller.getBoundingClientRect();
       const textboxes = document.querySelectorAll(".ui-memo [role=textbox]");
       const textbox = textboxes[0].getBoundingClientRect();
       return { frame: [frame.x, frame.y, frame.width, frame.height],
                view: [area.top - frame.top, frame.bottom - area.bottom],
                // what assistive technology takes for the text box's bounds, against the view's
-               // (its scroll bars included, as a native box's), and that there is one
+               // inside its scroll bars, and that there is one
                textbox: [textboxes.length, textbox.left - area.left, textbox.top - area.top,
-                         Math.round(textbox.width - area.width),
-                         Math.round(textbox.height - area.height)] };
+                         Math.round(textbox.width - scroller.clientWidth),
+                         Math.round(textbox.height - scroller.clientHeight)],
+               text: Math.round(scroller.scrollHeight - textbox.height) };
     });
     const fresh = await visible();
     assert.deepEqual(fresh.textbox, [1, 0, 0, 0, 0], "the text box's accessible bounds at start");
@@ -248,24 +261,24 @@ const cases = {
     assert.ok(lineThere?.includes("#") && lineThere.replace("#", "") === target,
               `the character typed on the line clicked: ${lineThere}`);
 
-    // 1,000 lines, the view at their end: the bounds are still the box, the focus in it.
+    // 1,000 lines, the view at their end: the focus in the text box, whose bounds are the
+    // box's width and the whole text's height.
     await pasteText(page, "a line of the user's\n".repeat(1000));
     await settle(page);
     await expectFocus(page, "Memo1", "after the paste");
-    assert.deepEqual((await visible()).textbox, fresh.textbox,
-                     "the text box's accessible bounds with 1,000 lines");
+    const long = await visible();
+    assert.deepEqual([long.textbox[0], long.textbox[1], long.textbox[3], long.text],
+                     [1, 0, 0, 0], "the text box's accessible bounds with 1,000 lines");
+    assert.ok(long.textbox[4] > 1000 * 10, `as tall as the text: ${long.textbox}`);
     if (browser.kind === "chromium") {
-      // As Chromium's accessibility tree has it: one text box named Memo1, the box on screen.
+      // As Chromium's accessibility tree has it: one text box, named Memo1, multi-line, focused.
       const cdp = await page.createCDPSession();
       const { nodes } = await cdp.send("Accessibility.getFullAXTree");
       const boxes = nodes.filter((node) => node.role?.value === "textbox");
-      assert.deepEqual(boxes.map((node) => node.name?.value), ["Memo1"], "the tree's text boxes");
-      const { model } = await cdp.send("DOM.getBoxModel",
-                                       { backendNodeId: boxes[0].backendDOMNodeId });
-      const frame = await box(page, ".ui-memo .cm-scroller");
-      assert.deepEqual([model.border[0], model.border[1], model.width, model.height].map(Math.round),
-                       [frame.x, frame.y, frame.width, frame.height].map(Math.round),
-                       "the text box's bounds in the accessibility tree");
+      const property = (node, name) => node.properties?.find((p) => p.name === name)?.value.value;
+      assert.deepEqual(boxes.map((node) => [node.name?.value, property(node, "multiline"),
+                                            property(node, "focused")]),
+                       [["Memo1", true, true]], "the tree's text boxes");
     }
   },
 
@@ -463,6 +476,29 @@ const cases = {
                  "one close request as the page went away");
   },
 
+  // Assistive technology finds the page whole: axe-core reports nothing at start, after a press,
+  // with the text box focused (the focused element is the text box, named Memo1) and holding
+  // 1,000 lines.
+  async Accessibility(page) {
+    assert.deepEqual(await accessibilityFindings(page), [], "at start");
+    await press(page, " ");
+    await settle(page);
+    assert.deepEqual(await accessibilityFindings(page), [], "after a press");
+    await tabIntoMemo(page);
+    assert.deepEqual(await accessibilityFindings(page), [], "the text box focused");
+    await pasteText(page, "a line of the user's\n".repeat(1000));
+    await settle(page);
+    assert.deepEqual(await accessibilityFindings(page), [], "the text box holding 1,000 lines");
+  },
+
+  // ... and with the error box open, the focus on its OK.
+  async AccessibilityErrorBox(page) {
+    await press(page, " ");
+    await page.waitForSelector("::-p-aria([name=\"Throwingapp\"][role=\"alertdialog\"])",
+                               { timeout: 5000 });
+    assert.deepEqual(await accessibilityFindings(page), [], "the error box open");
+  },
+
   // The page as an app: its manifest names it, its icons load, and once it has loaded it starts
   // again with its server gone and a press works.
   async Offline(page, { server }) {
@@ -554,6 +590,7 @@ const cases = {
 // What each case needs beyond the site's page in an 800x600 viewport in both browsers.
 const SETUP = {
   ExceptionBox: { page: "tests/web/pages/ThrowingApp.html" },
+  AccessibilityErrorBox: { page: "tests/web/pages/ThrowingApp.html" },
   FormErrorBox: { page: "tests/web/pages/BrokenForm.html" },
   Zoom150: { viewport: { deviceScaleFactor: 1.5 } },
   PageFace: { fonts: "<dir>/usr/share/fonts/opentype/ipafont-gothic</dir>" },

@@ -97,16 +97,19 @@ export class Memo {
         keymap.of(plainTextBoxKeys()),
         this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
         // The view writes its root's class attribute anew whenever its focus changes: a class
-        // put there by hand would go, and the box with it.
-        // The text box for assistive technology is the view's root, the box the user sees: the
-        // editable content inside it is as tall as the text (14,000 pixels at 1,000 lines).
-        // The root takes the focus it is given (an assistive technology's focus action, a click
-        // on a scroll bar) and hands it to the content, where the caret is.
-        EditorView.editorAttributes.of(() => ({
-          class: "ui-memo-view", role: "textbox", "aria-multiline": "true",
-          "aria-label": this.name, tabindex: "-1",
+        // put there by hand would go, and the box with it. The root takes the focus it is given
+        // (an assistive technology's focus action, a click on a scroll bar) and hands it to the
+        // content, where the caret is.
+        EditorView.editorAttributes.of({ class: "ui-memo-view", tabindex: "-1" }),
+        // The text box for assistive technology is the element that holds the focus: the
+        // editable content, named by the core. It is as tall as its text once that outgrows the
+        // box (14,000 pixels at 1,000 lines), and those are its bounds then: a focused element
+        // without the text box's name and role would be read as nothing. Its tab index says
+        // what an editable element is anyway, a stop of Tab, to tools that read only the index
+        // (the view scrolled by keys from there).
+        EditorView.contentAttributes.of(() => ({
+          role: "textbox", "aria-multiline": "true", "aria-label": this.name, tabindex: "0",
         })),
-        EditorView.contentAttributes.of({ role: "generic" }),
         EditorView.updateListener.of((update) => {
           if (!update.docChanged) return;
           this.mirrorChanges(update);

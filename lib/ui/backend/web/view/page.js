@@ -97,8 +97,7 @@ export const view = {
         if (objects.has(id)) module._uiweb_close_requested(main.cookie);
       });
     }
-    main.main = true;
-    document.title = main.caption.textContent;
+    main.makeMain();
   },
   // The controls in the order the core's Tab visits them: the document (and so the
   // accessibility tree, and the browser's own Tab from the address bar) follows it.

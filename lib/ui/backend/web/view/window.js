@@ -10,6 +10,17 @@ export function viewportSize() {
 // The stacking order of the windows: the one activated last is in front.
 let frontmost = 0;
 
+// The page's main landmark, where its windows are (made with the first).
+function desktop() {
+  let main = document.querySelector("main.ui-desktop");
+  if (main === null) {
+    main = document.createElement("main");
+    main.className = "ui-desktop";
+    document.body.append(main);
+  }
+  return main;
+}
+
 export class Window {
   constructor(cookie) {
     this.cookie = cookie;
@@ -79,7 +90,7 @@ export class Window {
     }
   }
   realize() {
-    if (!this.element.isConnected) document.body.append(this.element);
+    if (!this.element.isConnected) desktop().append(this.element);
     // The user may resize the client area by its corner; the core lays the controls out anew.
     this.observer ??= new ResizeObserver(() => this.checkSize());
     this.observer.observe(this.client);
@@ -87,6 +98,13 @@ export class Window {
       this.onViewport = () => this.keepReachable();
       window.addEventListener("resize", this.onViewport);
     }
+  }
+  // The program's main window: its caption is the page's title, and its heading.
+  makeMain() {
+    this.main = true;
+    this.caption.setAttribute("role", "heading");
+    this.caption.setAttribute("aria-level", "1");
+    document.title = this.caption.textContent;
   }
   toFront() {
     this.element.style.zIndex = String(++frontmost);

@@ -56,6 +56,22 @@ async function accessibilityFindings(page) {
     `${v.id} (${v.impact}): ${v.nodes.map((node) => node.target.join(" ")).join(", ")}`));
 }
 
+// A drag from (x, y) by (dx, dy) in five steps: by a mouse button ("left", "right") or a finger
+// ("touch").
+async function dragBy(page, how, [x, y], [dx, dy]) {
+  if (how === "touch") {
+    await page.touchscreen.touchStart(x, y);
+    for (let i = 1; i <= 5; ++i) await page.touchscreen.touchMove(x + dx * i / 5, y + dy * i / 5);
+    await page.touchscreen.touchEnd();
+  } else {
+    await page.mouse.move(x, y);
+    await page.mouse.down({ button: how });
+    await page.mouse.move(x + dx, y + dy, { steps: 5 });
+    await page.mouse.up({ button: how });
+  }
+  await settle(page);
+}
+
 async function clickButton(page) {
   await (await byRole(page, "button", "Button1")).click();
 }
@@ -451,6 +467,69 @@ const cases = {
     assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the moves");
   },
 
+  // The window's bottom right corner resizes its client area, by mouse and by touch, from 1 to 10
+  // pixels inside it: a drag by (+100, +60) gives 414x228, and the core lays the text box out to
+  // the new size; the drag back gives the size the window opened with.
+  async CornerResize(page) {
+    const sizes = () => page.evaluate(() => [".ui-client", ".ui-memo"].map((s) => {
+      const r = document.querySelector(s).getBoundingClientRect();
+      return [r.width, r.height];
+    }));
+    for (const how of ["left", "touch"]) {
+      for (const inside of [1, 3, 6, 10]) {
+        const client = await box(page, ".ui-client");
+        const corner = [client.x + client.width - inside, client.y + client.height - inside];
+        await dragBy(page, how, corner, [100, 60]);
+        assert.deepEqual(await sizes(), [[414, 228], [414, 197]],
+                         `${how}, ${inside} px inside the corner: the client area, the text box`);
+        await dragBy(page, how, [corner[0] + 100, corner[1] + 60], [-100, -60]);
+        assert.deepEqual(await sizes(), [[314, 168], [314, 137]], `${how}, ${inside} px: back`);
+      }
+    }
+    await expectFocus(page, "Button1", "after the drags");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the drags");
+  },
+
+  // The caption moves the window by a finger's drag as by the mouse's (the browser does not take
+  // the gesture over), in a viewport of a desktop and of a phone; the drag ends with the finger
+  // lifted, so that a mouse merely passing over the caption afterwards moves nothing; the right
+  // mouse button drags nothing.
+  async CaptionDrag(page) {
+    const at = async () => {
+      const window = await box(page, ".ui-window");
+      return [window.x, window.y];
+    };
+    const grab = async () => {
+      const caption = await box(page, ".ui-caption");
+      return [caption.x + 40, caption.y + 10];
+    };
+    for (const [viewport, by] of [[[800, 600], [100, 50]], [[320, 480], [0, 60]]]) {
+      await page.setViewport({ width: viewport[0], height: viewport[1], hasTouch: true });
+      await settle(page);
+      const before = await at();
+      await dragBy(page, "touch", await grab(), by);
+      const moved = await at();
+      const what = `${viewport.join("x")}: a finger's drag by ${by}`;
+      if (by[0] !== 0) {
+        assert.deepEqual(moved, [before[0] + by[0], before[1] + by[1]], what);
+      } else {
+        // As wide as a phone's viewport, the window has no room sideways (Firefox's scroll bar
+        // takes some): down by the drag, and no further right.
+        assert.ok(moved[1] === before[1] + by[1] && moved[0] <= before[0],
+                  `${what}: ${before} -> ${moved}`);
+      }
+      const [x, y] = await grab();
+      for (const dx of [0, 60, 120]) {
+        await page.mouse.move(x - 30 + dx, y);
+        await settle(page);
+      }
+      assert.deepEqual(await at(), moved, `${viewport.join("x")}: the mouse passing after it`);
+      await dragBy(page, "right", await grab(), [-by[0], -by[1]]);
+      assert.deepEqual(await at(), moved, `${viewport.join("x")}: a drag by the right button`);
+    }
+  },
+
   // The page going away (left for another page) asks the core to close the window, once; a tab
   // merely hidden behind another does not: the program goes on there. The requests are counted
   // in the tab's session storage, which outlives the page.
@@ -591,6 +670,8 @@ const cases = {
 const SETUP = {
   ExceptionBox: { page: "tests/web/pages/ThrowingApp.html" },
   AccessibilityErrorBox: { page: "tests/web/pages/ThrowingApp.html" },
+  CornerResize: { viewport: { hasTouch: true } },
+  CaptionDrag: { viewport: { hasTouch: true } },
   FormErrorBox: { page: "tests/web/pages/BrokenForm.html" },
   Zoom150: { viewport: { deviceScaleFactor: 1.5 } },
   PageFace: { fonts: "<dir>/usr/share/fonts/opentype/ipafont-gothic</dir>" },

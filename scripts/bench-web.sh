@@ -38,7 +38,7 @@ fi
 scripts/deps.sh web
 build=build/web-app
 cmake --preset web-app >/dev/null
-cmake --build --preset web-app --target FormatProbe -j2 >/dev/null
+cmake --build --preset web-app --target FormatProbe_site -j2 >/dev/null
 bench=$build/bench/web
 mkdir -p "$bench"
 cp bench/web/bare.html lib/ui/backend/web/page/page.css "$bench"/
@@ -54,7 +54,7 @@ if [ "$what" = profile ]; then
     # The same page with the program's function names kept for the profiler.
     profiled=build/web-profile
     cmake --preset web-app -B "$profiled" -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs >/dev/null
-    cmake --build "$profiled" --target FormatProbe -j2 >/dev/null
+    cmake --build "$profiled" --target FormatProbe_site -j2 >/dev/null
     mkdir -p "$profiled"/tests/web
     ln -sfn "$(realpath "$npm")" "$profiled"/tests/web/npm
     build=$profiled

@@ -7,15 +7,19 @@
 // and BrokenForm.html (its form description fails) from the test pages' folder.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync }
+  from "node:fs";
+import { request } from "node:http";
+import { createServer as createSocketServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { extname, join } from "node:path";
 import { test } from "node:test";
 
 import { packages, serve, started } from "./browser.mjs";
 import { BROWSERS, box, byRole, focusedName, launchBrowser, memoText, openPage, pasteText, press,
          settle } from "./driver.mjs";
 import { FIRST_PRESS, HEADING, lines, ROW_LINES, ROWS, SEPARATOR } from "./expected.mjs";
+import { COMPRESSED, compressAll } from "../../lib/ui/backend/web/page/site.mjs";
 
 const buildDir = process.env.FP_BUILD_DIR ?? "build/web";
 const START_TEXT = "Memo1\n";
@@ -588,7 +592,11 @@ const cases = {
     assert.equal(manifest.name, "FormatProbe");
     assert.equal(manifest.start_url, "FormatProbe.html");
     assert.equal(manifest.display, "standalone");
-    assert.ok(manifest.icons.some((icon) => icon.sizes === "256x256"), "an icon of 256 pixels");
+    for (const [sizes, purpose] of [["512x512", undefined], ["192x192", undefined],
+                                    ["512x512", "maskable"]]) {
+      assert.ok(manifest.icons.some((icon) => icon.sizes === sizes && icon.purpose === purpose),
+                `an icon of ${sizes} (${purpose ?? "any use"})`);
+    }
     for (const icon of manifest.icons) {
       const size = await page.evaluate(async (src) => {
         const image = new Image();
@@ -606,6 +614,87 @@ const cases = {
     assert.equal(await page.title(), "Form1", "the page again, offline");
     await press(page, " ");
     assert.equal(await textAndBack(page), FIRST_PRESS, "a press offline");
+  },
+
+  // A returning visitor whose network takes the connection and never answers ("lie-fi") gets
+  // the page from the kept copy at once: the reload is not held up by the silent server.
+  async StalledNetwork(page, { server }) {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const { port } = server.address();
+    server.closeAllConnections();
+    await new Promise((done) => server.close(done));
+    // In the server's place on its port: a listener that takes every connection, says nothing.
+    const sockets = new Set();
+    const silent = createSocketServer((socket) => sockets.add(socket));
+    await new Promise((done) => silent.listen(port, "127.0.0.1", done));
+    try {
+      await page.reload({ waitUntil: "domcontentloaded", timeout: 15000 });
+      await page.waitForFunction(started, { timeout: 15000 });
+      await press(page, " ");
+      assert.equal(await textAndBack(page), FIRST_PRESS, "a press with the network silent");
+    } finally {
+      for (const socket of sockets) socket.destroy();
+      silent.close();
+    }
+  },
+
+  // A new version of the site reaches a returning visitor at the latest on the next load: the
+  // load that finds it runs the version it started with, whole; the browser takes the new
+  // version's worker and files meanwhile, and the load after that is the new version. (The new
+  // version here: a colour added to the style, the worker's version changed, as a build does.)
+  async SiteUpdate(page, { root }) {
+    const colour = () => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const first = await colour();
+    const worker = join(root, "FormatProbe.sw.js");
+    const script = readFileSync(worker, "utf8");
+    const version = /const VERSION = "([0-9a-f]+)";/.exec(script)[1];
+    const newVersion = [...version].reverse().join("");
+    writeFileSync(join(root, "page.css"),
+                  readFileSync(join(root, "page.css"), "utf8") + "body { background: #123456; }\n");
+    writeFileSync(worker, script.replace(version, newVersion));
+    compressAll(root);
+    await page.reload();
+    await page.waitForFunction(started, { timeout: 15000 });
+    assert.equal(await colour(), first, "the load that finds the new version runs the old one");
+    await page.waitForFunction(async (wanted) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return (await caches.keys()).includes(wanted) && registration.installing === null &&
+             registration.waiting === null && registration.active?.state === "activated";
+    }, { timeout: 15000, polling: 100 }, `FormatProbe-${newVersion}`);
+    await page.reload();
+    await page.waitForFunction(started, { timeout: 15000 });
+    assert.equal(await colour(), "rgb(18, 52, 86)", "the next load: the new version");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS, "a press in the new version");
+  },
+
+  // What goes over the wire from scripts/serve-web.mjs: every file that compresses goes
+  // compressed, each with its type; the worker's keeping of the files on the first visit costs
+  // revalidations (304s), and a repeat visit downloads nothing.
+  async Wire(page, { server }) {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const first = server.responses.splice(0);
+    for (const { path, status, encoding } of first) {
+      if (status === 200 && COMPRESSED.has(extname(path))) {
+        assert.ok(encoding === "br" || encoding === "gzip", `${path} sent as ${encoding}`);
+      }
+    }
+    const downloads = first.filter(({ status }) => status === 200).map(({ path }) => path);
+    assert.deepEqual(downloads.filter((path, i) => downloads.indexOf(path) !== i), [],
+                     "no file downloaded twice on the first visit");
+    await page.reload();
+    await page.waitForFunction(started, { timeout: 15000 });
+    await settle(page);
+    const repeat = server.responses.splice(0);
+    assert.deepEqual(repeat.filter(({ bytes }) => bytes > 0), [], "a repeat visit's downloads");
+    for (const [file, type] of [["FormatProbe.webmanifest", "application/manifest+json"],
+                                ["ui-sans.woff", "font/woff"], ["FormatProbe.wasm",
+                                                                "application/wasm"]]) {
+      const headers = await new Promise((done, fail) => request(`${server.url}site/${file}`,
+        (response) => { response.resume(); done(response.headers); }).on("error", fail).end());
+      assert.equal(headers["content-type"], type, file);
+    }
   },
 
   // A handler that throws: a modal box per press, titled by the page's file name, the message
@@ -675,6 +764,7 @@ const SETUP = {
   FormErrorBox: { page: "tests/web/pages/BrokenForm.html" },
   Zoom150: { viewport: { deviceScaleFactor: 1.5 } },
   PageFace: { fonts: "<dir>/usr/share/fonts/opentype/ipafont-gothic</dir>" },
+  SiteUpdate: { copy: true },
   StaticSite: {
     site: true, only: ["chromium"],
     why: "the zip's files are the same for every browser: checked once, in Chromium",
@@ -694,6 +784,13 @@ function unpackSite() {
   return folder;
 }
 
+// The site as built, copied into a folder of its own (where a case changes it).
+function copySite() {
+  const folder = mkdtempSync(join(tmpdir(), "formatprobe-site-"));
+  cpSync(join(buildDir, "site"), join(folder, "site"), { recursive: true });
+  return folder;
+}
+
 // One case in one browser: its test, or, where the case does not run in that browser, a skip
 // with the reason (exit code 77).
 const runsIn = (name, browserName) => (SETUP[name]?.only ?? BROWSERS).includes(browserName);
@@ -707,12 +804,15 @@ function register(browserName, name) {
     return;
   }
   test(`${browserName} ${name}`, { timeout: 120000 }, async () => {
-    const unpacked = setup.site ? unpackSite() : null;
+    const unpacked = setup.site ? unpackSite() : setup.copy ? copySite() : null;
     const root = unpacked ? join(unpacked, "site") : buildDir;
-    const server = await serve(root);
+    const responses = [];
+    const server = await serve(root, 0, { onResponse: (response) => responses.push(response) });
+    server.responses = responses;
     const browser = await launchBrowser(buildDir, browserName, { fonts: setup.fonts });
     try {
-      const path = setup.site ? "" : (setup.page ?? "site/FormatProbe.html");
+      const path = setup.site ? "" : setup.copy ? "FormatProbe.html"
+                                                : (setup.page ?? "site/FormatProbe.html");
       const page = await openPage(browser, server.url + path, { viewport: setup.viewport });
       await run(page, { server, root, browser });
     } finally {

@@ -47,7 +47,7 @@ export function compressAll(folder) {
   }
 }
 
-if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+if (process.argv[1] !== undefined && import.meta.url === pathToFileURL(process.argv[1]).href) {
   const [folder, template, worker, ...kept] = process.argv.slice(2);
   if (folder === undefined || template === undefined || worker === undefined || !kept.length) {
     console.error("usage: node site.mjs <folder> <worker template> <worker> <kept file>...");

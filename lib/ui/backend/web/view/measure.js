@@ -35,14 +35,20 @@ export function applyFont(element, f) {
 }
 
 let canvas = null;
+let contextFont = "";
 function context() {
   canvas ??= document.createElement("canvas");
   return canvas.getContext("2d");
 }
 
+// The font is set only when it changes: the browser parses and looks up a font each time it is
+// set, which costs more than a measure (a face's advances are a measure per character).
 function width(font, s) {
   const ctx = context();
-  ctx.font = font;
+  if (font !== contextFont) {
+    ctx.font = font;
+    contextFont = font;
+  }
   return ctx.measureText(s).width;
 }
 

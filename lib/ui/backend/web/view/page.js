@@ -20,6 +20,13 @@ function add(object) {
   return id;
 }
 
+/// Makes `view` the page's (the global UiWebView) for the program's module, which loads side by
+/// side with this script and may be ready first: it waits for the event "ui-view" then.
+export function publish(view) {
+  globalThis.UiWebView = view;
+  dispatchEvent(new Event("ui-view"));
+}
+
 // ---- what the C++ backend calls
 
 export const view = {
@@ -49,8 +56,12 @@ export const view = {
   },
   realize(id) {
     const object = objects.get(id);
-    if (object instanceof Window) object.realize();
-    else if (!object.element.isConnected) object.parent.client.append(object.element);
+    if (object instanceof Window) {
+      object.realize();
+      return;
+    }
+    object.realize?.();
+    if (!object.element.isConnected) object.parent.client.append(object.element);
   },
 
   setBounds(id, left, top, w, h) {
@@ -72,7 +83,7 @@ export const view = {
   setName(id, name) {
     const object = objects.get(id);
     object.name = name;
-    if (object instanceof Memo) object.view.dispatch({});  // the label is re-read
+    if (object instanceof Memo) object.view?.dispatch({});  // the label is re-read
   },
   setCaption(id, s) { objects.get(id).setCaption(s); },
   setColor(id, css) { objects.get(id).client.style.background = css; },

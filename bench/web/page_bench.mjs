@@ -37,7 +37,8 @@
 // --against=<build folder>: press, trace, startup, startup-trace and size take that build's page
 // too, side by side in the same run, the pages' runs taking turns (e.g. a build of an earlier
 // commit).
-// FP_BENCH_DEBUG=1 prints each step and each traced press; 2 also a trace's busiest events.
+// FP_BENCH_DEBUG=1 prints each step and each traced press; 2 also a trace's busiest events; 3
+// also a traced start's longer tasks on the main thread, nested.
 import { existsSync, readFileSync, statSync } from "node:fs";
 import { gzipSync } from "node:zlib";
 import { join } from "node:path";
@@ -641,16 +642,18 @@ function startKinds(events, ready) {
     own.set(e, e.dur);
     if (parent !== undefined) own.set(parent, own.get(parent) - e.dur);
     if (process.env.FP_BENCH_DEBUG === "3" && stack.length < 4 && e.dur > 3000) {
-      console.log(`      ${" ".repeat(stack.length * 2)}${((e.ts - from) / 1000).toFixed(0).padStart(5)} ` +
-                  `+${(e.dur / 1000).toFixed(1)} ${e.name} ${JSON.stringify(e.args?.data?.url ?? e.args?.data?.functionName ?? "").slice(-40)}`);
+      const what = e.args?.data?.url ?? e.args?.data?.functionName ?? "";
+      console.log(`      ${" ".repeat(stack.length * 2)}` +
+                  `${((e.ts - from) / 1000).toFixed(0).padStart(5)} +${(e.dur / 1000).toFixed(1)} ` +
+                  `${e.name} ${what.slice(-40)}`);
     }
     stack.push(e);
   }
   const kinds = {};
   let busy = 0;
   for (const [e, time] of own) {
-    const kind = /wasm/i.test(e.name) ? "WebAssembly" : /(Compile|Parse)Script|v8\.compile/i.test(e.name)
-      ? "script compile" : kindOf(e.name);
+    const kind = /wasm/i.test(e.name) ? "WebAssembly"
+      : /(Compile|Parse)Script|v8\.compile/i.test(e.name) ? "script compile" : kindOf(e.name);
     kinds[kind] = (kinds[kind] ?? 0) + time / 1000;
     busy += time / 1000;
   }
@@ -680,8 +683,8 @@ async function unusedScript(browser, url) {
     // As Lighthouse gathers it: until the page has loaded and painted and is idle.
     await idle(page, 500);
     const coverage = await page.coverage.stopJSCoverage();
-    const transfers = await page.evaluate(() => Object.fromEntries(
-      performance.getEntriesByType("resource").map((r) => [r.name, [r.encodedBodySize, r.decodedBodySize]])));
+    const transfers = await page.evaluate(() => Object.fromEntries(performance
+      .getEntriesByType("resource").map((r) => [r.name, [r.encodedBodySize, r.decodedBodySize]])));
     const rows = [];
     for (const { url: script, text, ranges } of coverage) {
       const used = ranges.reduce((sum, r) => sum + r.end - r.start, 0);

@@ -19,7 +19,9 @@ const esbuild = require("esbuild");
 
 const FREE_OF_SIDE_EFFECTS = /^@lezer\/common$/;
 const COMMANDS = /[\\/]@codemirror[\\/]commands[\\/]dist[\\/]index\.js$/;
-const SEGMENTER = /const segmenter = (typeof Intl != "undefined" && Intl\.Segmenter \?\s*)\/\*@__PURE__\*\/(new \(Intl\.Segmenter\)\(undefined, \{ granularity: "word" \}\) : null);/;
+const SEGMENTER = new RegExp(
+  String.raw`const segmenter = (typeof Intl != "undefined" && Intl\.Segmenter \?\s*)` +
+  String.raw`\/\*@__PURE__\*\/(new \(Intl\.Segmenter\)\(undefined, \{ granularity: "word" \}\) : null);`);
 
 const unused = {
   name: "unused-at-start",
@@ -36,7 +38,8 @@ const unused = {
     build.onLoad({ filter: COMMANDS }, async (args) => {
       const source = await readFile(args.path, "utf8");
       if (!SEGMENTER.test(source)) {
-        return { contents: source, warnings: [{ text: "the commands' word segmenter is not where it was: it is made at every start" }] };
+        const text = "the commands' word segmenter is not where it was: it is made at every start";
+        return { contents: source, warnings: [{ text }] };
       }
       return { contents: source.replace(SEGMENTER, "const segmenter = /*@__PURE__*/(() => $1$2)();") };
     });

@@ -81,8 +81,9 @@ export class Memo {
     this.undo = new Compartment();
     this.name = "";
     this.wrapping = false;
-    // Until the view is made: its text.
+    // Until the view is made: its text, and where its caret goes.
     this.text = Text.empty;
+    this.caret = 0;
     this.view = null;
     this.element.append(this.frame);
     // Keys reach the core before any of the view's own handlers (capture phase).
@@ -94,14 +95,15 @@ export class Memo {
   // The box joins the page: the view is made, holding what the core gave it.
   realize() {
     if (this.view !== null) return;
-    this.view = new EditorView({ state: this.newState(this.text) });
+    this.view = new EditorView({ state: this.newState(this.text, this.caret) });
     this.frame.append(this.view.dom);
     this.view.contentDOM.addEventListener("focus", () => module._uiweb_focused(this.cookie));
     this.view.dom.addEventListener("focus", () => this.view.contentDOM.focus());
   }
-  newState(doc) {
+  newState(doc, caret) {
     return EditorState.create({
       doc,
+      selection: EditorSelection.cursor(caret),
       extensions: [
         this.undo.of(undoHistory()),
         keymap.of(plainTextBoxKeys()),
@@ -217,6 +219,7 @@ export class Memo {
   setText(s) {
     if (this.view === null) {
       this.editText(0, this.text.length, s);
+      this.caret = 0;
       return;
     }
     const replaced = this.view.state.update({
@@ -233,6 +236,7 @@ export class Memo {
     const end = this.doc.length;
     if (this.view === null) {
       this.editText(end, end, s);
+      this.caret = this.text.length;
       return;
     }
     this.view.dispatch({

@@ -541,14 +541,19 @@ async function freshStart(browser, url, traced = null) {
     if (traced !== null) await page.tracing.start({ categories: TRACE_CATEGORIES });
     await page.goto(url);
     await page.waitForFunction(() => window.benchReady !== undefined, { timeout: 30000 });
+    // The first contentful paint is reported once painted, which may be after usable.
     const times = await page.evaluate(() => new Promise((done) => {
-      requestAnimationFrame(() => requestAnimationFrame(() => done({
-        ready: window.benchReady,
-        paint: performance.getEntriesByName("first-contentful-paint")[0]?.startTime ?? NaN,
-        resources: performance.getEntriesByType("resource").map((r) => ({
-          name: r.name.split("/").pop(), start: r.startTime, end: r.responseEnd,
-          bytes: r.transferSize })),
-      })));
+      new PerformanceObserver((list, observer) => {
+        const paint = list.getEntriesByName("first-contentful-paint")[0];
+        if (paint === undefined) return;
+        observer.disconnect();
+        done({
+          ready: window.benchReady, paint: paint.startTime,
+          resources: performance.getEntriesByType("resource").map((r) => ({
+            name: r.name.split("/").pop(), start: r.startTime, end: r.responseEnd,
+            bytes: r.transferSize })),
+        });
+      }).observe({ type: "paint", buffered: true });
     }));
     if (traced !== null) {
       const events = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8")).traceEvents;

@@ -71,13 +71,11 @@ export function matchFont(face, anyFixedPitch, probe, pixels, sample, advances) 
   const family = cssFamily(face, anyFixedPitch);
   let present = anyFixedPitch;
   if (!present) {
+    // One difference tells; each face the browser measures first costs it a load.
     const quoted = family.slice(0, family.lastIndexOf(","));
-    for (const generic of ["monospace", "serif"]) {
-      const size = `${pixels}px `;
-      if (width(size + quoted + ", " + generic, probe) !== width(size + generic, probe)) {
-        present = true;
-      }
-    }
+    const size = `${pixels}px `;
+    present = ["monospace", "serif"].some((generic) =>
+      width(size + quoted + ", " + generic, probe) !== width(size + generic, probe));
   }
   const font = `${pixels}px ${present ? family : "sans-serif"}`;
   const heap = module.HEAPF64;

@@ -733,8 +733,8 @@ async function size(browser, builds) {
     console.log(`  ${build.label.padEnd(8)} in all, as Lighthouse reports it (scripts wasting 20 KiB or ` +
                 `more): ${(reported / 1024).toFixed(1)} KiB`);
   }
-  console.log("Bytes over the wire from scripts/serve-web.mjs (bodies and headers' count aside: " +
-              "the bodies), Chromium, a first visit in a fresh context, then the page loaded again:");
+  console.log("Bytes scripts/serve-web.mjs sends (the bodies, as the server counts them), Chromium, " +
+              "a first visit in a fresh context, then the page loaded again:");
   for (const build of builds) {
     const { first, repeat } = await visits(browser, build);
     console.log(`  ${build.label.padEnd(8)} first visit ${String(first.bytes).padStart(8)} bytes in ` +

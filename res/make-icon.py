@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
 # make-icon.py: draws the program's icon (a sheet with a ruled heading, a separator and two
 # columns of rows) and writes app.ico with 32-bit images of 256 (PNG), 48, 32, 24 and 16 pixels,
-# or the same five images as PNG files in a freedesktop icon theme's layout.
+# or the same five images as PNG files in a freedesktop icon theme's layout, or the page's icons.
 # Standard library only:  python3 res/make-icon.py [output.ico]
 #                         python3 res/make-icon.py --hicolor <dir> <name>
 #                             writes <dir>/<size>x<size>/apps/<name>.png for each size
+#                         python3 res/make-icon.py --web <dir>
+#                             writes <dir>/<size>.png for each of WEB_SIZES and
+#                             <dir>/maskable-512.png, the sheet on a square a launcher may cut
 import struct
 import sys
 import zlib
 from pathlib import Path
 
 SIZES = (256, 48, 32, 24, 16)
+# A page installed as an app: 512 and 192 pixels are what phones' launchers and app stores take.
+WEB_SIZES = (512, 256, 192, 48, 32, 24, 16)
+MASKABLE_SIZE = 512
 
 FRAME = (0x3C, 0x4A, 0x5A)
 PAPER = (0xFF, 0xFF, 0xFF)
@@ -19,6 +25,7 @@ TICK = (0xFF, 0xFF, 0xFF)
 LABEL = (0x7F, 0x8C, 0x99)
 RESULT = (0x4A, 0x90, 0xD9)
 DIVIDER = (0xC9, 0xD3, 0xDD)
+BACKGROUND = (0x58, 0x79, 0x9B)  # the page's own colour, behind the maskable icon's sheet
 
 # Rows as the table shows them: template and result lengths out of 15 and 20 characters.
 ROWS = ((2, 5), (4, 10), (6, 15), (9, 17))
@@ -139,6 +146,24 @@ def draw(size):
     return c.rgba()
 
 
+def draw_maskable(size):
+    """The sheet on a square of the page's colour, the sheet inside the middle circle of 80 % of
+    the size that every launcher's mask keeps (a circle, a rounded square, a teardrop)."""
+    inner = round(size * 0.56)  # its corners 0.56 * 0.71 = 0.396 of the size from the middle
+    at = (size - inner) // 2
+    sheet = draw(inner)
+    out = [BACKGROUND + (255,)] * (size * size)
+    for y in range(inner):
+        for x in range(inner):
+            r, g, b, a = sheet[y * inner + x]
+            if a == 0:
+                continue
+            k = a / 255.0
+            out[(y + at) * size + x + at] = tuple(
+                round(c * k + d * (1.0 - k)) for c, d in zip((r, g, b), BACKGROUND)) + (255,)
+    return out
+
+
 def png(size, pixels):
     rows = b"".join(b"\0" + bytes(v for p in pixels[y * size:(y + 1) * size] for v in p)
                     for y in range(size))
@@ -174,7 +199,20 @@ def write_hicolor(folder, name):
         target.write_bytes(png(s, draw(s)))
 
 
+def write_web(folder):
+    Path(folder).mkdir(parents=True, exist_ok=True)
+    for s in WEB_SIZES:
+        (Path(folder) / ("%d.png" % s)).write_bytes(png(s, draw(s)))
+    (Path(folder) / ("maskable-%d.png" % MASKABLE_SIZE)).write_bytes(
+        png(MASKABLE_SIZE, draw_maskable(MASKABLE_SIZE)))
+
+
 def main():
+    if sys.argv[1:2] == ["--web"]:
+        if len(sys.argv) != 3:
+            sys.exit("usage: make-icon.py --web <dir>")
+        write_web(sys.argv[2])
+        return
     if sys.argv[1:2] == ["--hicolor"]:
         if len(sys.argv) != 4:
             sys.exit("usage: make-icon.py --hicolor <dir> <name>")

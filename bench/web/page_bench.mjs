@@ -1,6 +1,7 @@
 // page_bench.mjs: the page's figures in headless Chromium, served from 127.0.0.1. Run on demand
 // (scripts/bench-web.sh), never by the tests.
-//   node page_bench.mjs <build folder> [press|paste|trace|memory|startup|size|all] [--runs=K]
+//   node page_bench.mjs <build folder> [press|paste|trace|memory|startup|startup-trace|size|all]
+//                       [--runs=K]
 //                       [--against=<build folder>] [--case=a|b|c] [line counts]
 //   node page_bench.mjs <build folder> profile [--runs=K] [--case=a|b|c] [line count]
 // press    one press (Enter on the button) from the key's arrival to the second animation frame
@@ -24,17 +25,26 @@
 //          in a build that keeps their names
 // memory   what the page holds between presses at 100,000 lines (after a press, garbage
 //          collected) beyond the same page holding its start text, against the text's size
-// startup  navigation to the window shown and ready for a press, then two frames, beside a bare
-//          page with a <button> and the same text view; taking turns
+// startup  navigation to the window usable (a shown button named Button1) and to the first
+//          contentful paint, each start in a fresh browser context (a first visit: no cache, no
+//          worker), beside a bare page with a <button> and the same text view; the pages taking
+//          turns, medians of 9
+// startup-trace  where a start's time goes: each page's files as they arrived and its main
+//          thread's work by kind until usable, from Chromium's trace (the median of 5 starts)
 // paste    a paste of 4,000 lines of ten characters into the emptied text box, from Ctrl+V's
 //          arrival to the second frame after it: the lines joined by U+2028 (each a break the
 //          program makes the view's own) beside the same lines joined by LF (none to make),
 //          taking turns; the text after each paste is checked
-// size     the bytes a browser loads for the page, gzip -9
-// --against=<build folder>: press, paste and trace time that build's page too, side by side in the same
-// run, the pages' runs taking turns (e.g. a build of an earlier commit).
-// FP_BENCH_DEBUG=1 prints each step and each traced press; 2 also a trace's busiest events.
-import { readFileSync } from "node:fs";
+// size     the page's files (as built, gzip -9, the brotli copy shipped); the JavaScript that
+//          never ran by the time the window is usable (Chromium's coverage), in bytes and in
+//          bytes over the wire, as Lighthouse counts unused JavaScript; the bytes
+//          scripts/serve-web.mjs sends on a first visit and on a repeat one
+// --against=<build folder>: press, paste, trace, startup, startup-trace and size take that
+// build's page too, side by side in the same run, the pages' runs taking turns (e.g. a build of
+// an earlier commit).
+// FP_BENCH_DEBUG=1 prints each step and each traced press; 2 also a trace's busiest events; 3
+// also a traced start's longer tasks on the main thread, nested.
+import { existsSync, readFileSync, statSync } from "node:fs";
 import { gzipSync } from "node:zlib";
 import { join } from "node:path";
 
@@ -132,7 +142,7 @@ async function timeKey(page, key) {
 async function prepare(page, text) {
   step("prepare");
   await pasteText(page, text);
-  await press(page, "Tab");
+  await press(page, "Shift+Tab");
   await idle(page, 300);
 }
 
@@ -565,10 +575,10 @@ async function memory(browser, url) {
               ` of UTF-16`);
 }
 
-// Records in window.benchReady the time `isStarted` first holds (run in the page).
-function startedWatch(isStarted) {
+// Records in window.benchReady the time `isUsable` first holds (run in the page, from its start).
+function usableWatch(isUsable) {
   const observer = new MutationObserver(() => {
-    if (window.benchReady === undefined && isStarted()) {
+    if (window.benchReady === undefined && isUsable()) {
       window.benchReady = performance.now();
       observer.disconnect();
     }
@@ -576,62 +586,262 @@ function startedWatch(isStarted) {
   observer.observe(document, { subtree: true, childList: true, attributes: true });
 }
 
-// Navigation to ready, then two frames: the moment a press can be handled and shown.
-async function firstPaint(browser, url) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 600 });
-  // Ready: the first moment the window is shown (what the tests wait for), seen by a mutation
-  // observer from the page's start; the shipped page has no mark of its own.
-  await page.evaluateOnNewDocument(`(${startedWatch})(${started})`);
-  await page.goto(url);
-  await page.waitForFunction(() => window.benchReady !== undefined);
-  const time = await page.evaluate(() => new Promise((done) => {
-    requestAnimationFrame(() => requestAnimationFrame(() =>
-      done({ ready: window.benchReady, painted: performance.now() })));
-  }));
-  await page.close();
-  return time;
+// The window is usable: a button named Button1 is on the page, shown (run in the page). A page
+// that paints a stand-in before its program runs has no such button until the program's.
+function usable() {
+  return [...document.querySelectorAll("button")].some((button) =>
+    button.textContent === "Button1" && button.checkVisibility({ visibilityProperty: true }));
 }
 
-async function startup(browser, server) {
-  const runs = Number(runsOption ?? 21);
-  const program = [];
-  const bare = [];
-  for (let run = 0; run < runs; ++run) {
-    program.push(await firstPaint(browser, `${server.url}site/FormatProbe.html`));
-    bare.push(await firstPaint(browser, `${server.url}bench/web/bare.html`));
+// One start in a fresh browser context (no cache, no worker, as a first visit): the time from
+// navigation to the window usable and to the first contentful paint; `traced`, where given,
+// receives the browser's trace of the start and the page's resource timing.
+async function freshStart(browser, url, traced = null) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    await page.evaluateOnNewDocument(`(${usableWatch})(${usable})`);
+    if (traced !== null) await page.tracing.start({ categories: TRACE_CATEGORIES });
+    await page.goto(url);
+    await page.waitForFunction(() => window.benchReady !== undefined, { timeout: 30000 });
+    // The first contentful paint is reported once painted, which may be after usable.
+    const times = await page.evaluate(() => new Promise((done) => {
+      new PerformanceObserver((list, observer) => {
+        const paint = list.getEntriesByName("first-contentful-paint")[0];
+        if (paint === undefined) return;
+        observer.disconnect();
+        done({
+          ready: window.benchReady, paint: paint.startTime,
+          resources: performance.getEntriesByType("resource").map((r) => ({
+            name: r.name.split("/").pop(), start: r.startTime, end: r.responseEnd,
+            bytes: r.transferSize })),
+        });
+      }).observe({ type: "paint", buffered: true });
+    }));
+    if (traced !== null) {
+      const events = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8")).traceEvents;
+      traced.push({ ...times, events });
+    }
+    return times;
+  } finally {
+    await context.close();
   }
-  const row = (name, times) =>
-    console.log(`  ${name}  ready ${ms(median(times.map((t) => t.ready)))}  painted ` +
-                `${ms(median(times.map((t) => t.painted)))}`);
-  console.log(`First paint (ms from navigation, median of ${runs}, taking turns):`);
-  row("page", program);
-  row("bare", bare);
-  console.log(`  ratio (painted): ${(median(program.map((t) => t.painted)) /
-                                    median(bare.map((t) => t.painted))).toFixed(2)}`);
 }
 
-function size() {
+// The pages a start is timed on: this build's, the other build's (--against) and the bare page.
+function startPages(builds) {
+  const pages = builds.map((build) => ({ label: build.label, url: build.url, dir: build.dir }));
+  pages.push({ label: "bare", url: `${builds[0].server.url}bench/web/bare.html` });
+  return pages;
+}
+
+async function startup(browser, builds) {
+  const runs = Number(runsOption ?? 9);
+  const pages = startPages(builds);
+  for (const page of pages) page.times = [];
+  for (let run = 0; run < runs; ++run) {
+    for (const page of run % 2 === 0 ? pages : [...pages].reverse()) {
+      page.times.push(await freshStart(browser, page.url));
+    }
+  }
+  const bare = pages[pages.length - 1];
+  const bareReady = median(bare.times.map((t) => t.ready));
+  console.log(`Start, each in a fresh browser context (ms from navigation, median of ${runs}, the ` +
+              "pages taking turns): usable = a shown button named Button1; first contentful paint");
+  console.log("  page       usable   first paint   usable / bare's");
+  for (const page of pages) {
+    const ready = median(page.times.map((t) => t.ready));
+    console.log(`  ${page.label.padEnd(8)}${ms(ready)}      ${ms(median(page.times.map((t) => t.paint)))}` +
+                `        ${(ready / bareReady).toFixed(2)}`);
+  }
+  for (const page of pages) if (page.dir !== undefined) console.log(`  ${page.label}: ${page.dir}`);
+}
+
+const TRACE_CATEGORIES = ["devtools.timeline", "blink.user_timing", "v8", "v8.execute", "v8.wasm",
+                          "disabled-by-default-devtools.timeline", "blink", "loading", "cc"];
+
+// Where a start's time goes: for each page, the files as they arrived (from the page's resource
+// timing) and the renderer's main thread from navigation to usable by kind (from the trace);
+// the median start of the runs, each in a fresh context.
+async function startupTrace(browser, builds) {
+  const runs = Number(runsOption ?? 5);
+  const pages = startPages(builds);
+  for (const page of pages) page.traced = [];
+  for (let run = 0; run < runs; ++run) {
+    for (const page of run % 2 === 0 ? pages : [...pages].reverse()) {
+      await freshStart(browser, page.url, page.traced);
+    }
+  }
+  console.log(`Where a start's time goes (ms from navigation; the median of ${runs} traced starts, ` +
+              "each in a fresh context)");
+  for (const page of pages) {
+    const sorted = [...page.traced].sort((a, b) => a.ready - b.ready);
+    const chosen = sorted[sorted.length >> 1];
+    console.log(`  ${page.label}: usable at ${chosen.ready.toFixed(0)}, first contentful paint at ` +
+                `${chosen.paint.toFixed(0)}`);
+    for (const r of chosen.resources) {
+      console.log(`    ${r.name.padEnd(26)} ${r.start.toFixed(0).padStart(6)} -> ` +
+                  `${r.end.toFixed(0).padStart(6)}  ${String(r.bytes).padStart(8)} bytes`);
+    }
+    const kinds = startKinds(chosen.events, chosen.ready);
+    console.log(`    main thread to usable: ${Object.entries(kinds).filter(([, t]) => t >= 0.5)
+      .map(([kind, t]) => `${kind} ${t.toFixed(0)}`).join(", ")}`);
+  }
+}
+
+// The renderer main thread's own time by kind from navigation start to `ready` (ms after it).
+function startKinds(events, ready) {
+  const start = events.find((e) => e.name === "navigationStart" && e.args?.data?.isLoadingMainFrame);
+  if (start === undefined) throw new Error("trace: no navigation start");
+  const pid = start.pid;
+  const main = events.find((e) => e.ph === "M" && e.name === "thread_name" && e.pid === pid &&
+                                  e.args?.name === "CrRendererMain")?.tid;
+  const complete = events.filter((e) => e.pid === pid && e.tid === main && e.ph === "X" &&
+                                        typeof e.dur === "number")
+                         .sort((x, y) => x.ts - y.ts || y.dur - x.dur);
+  const from = start.ts;
+  const to = from + ready * 1000;
+  const stack = [];
+  const own = new Map();
+  for (const e of complete) {
+    if (e.ts + e.dur < from || e.ts > to) continue;
+    while (stack.length && stack[stack.length - 1].ts + stack[stack.length - 1].dur <= e.ts) stack.pop();
+    const parent = stack[stack.length - 1];
+    own.set(e, e.dur);
+    if (parent !== undefined) own.set(parent, own.get(parent) - e.dur);
+    if (process.env.FP_BENCH_DEBUG === "3" && stack.length < 4 && e.dur > 3000) {
+      const what = e.args?.data?.url ?? e.args?.data?.functionName ?? "";
+      console.log(`      ${" ".repeat(stack.length * 2)}` +
+                  `${((e.ts - from) / 1000).toFixed(0).padStart(5)} +${(e.dur / 1000).toFixed(1)} ` +
+                  `${e.name} ${what.slice(-40)}`);
+    }
+    stack.push(e);
+  }
+  const kinds = {};
+  let busy = 0;
+  for (const [e, time] of own) {
+    const kind = /wasm/i.test(e.name) ? "WebAssembly"
+      : /(Compile|Parse)Script|v8\.compile/i.test(e.name) ? "script compile" : kindOf(e.name);
+    kinds[kind] = (kinds[kind] ?? 0) + time / 1000;
+    busy += time / 1000;
+  }
+  if (process.env.FP_BENCH_DEBUG === "2") {
+    const names = {};
+    for (const [e, time] of own) names[e.name] = (names[e.name] ?? 0) + time / 1000;
+    console.log(Object.entries(names).sort((x, y) => y[1] - x[1]).slice(0, 15)
+      .map(([name, time]) => `      ${name} ${time.toFixed(1)}`).join("\n"));
+  }
+  kinds["idle (waiting)"] = ready - busy;
+  return kinds;
+}
+
+// Unused JavaScript at the start, as Lighthouse counts it: Chromium's coverage of each script
+// from navigation until the page is usable, painted and idle, the bytes of functions that never
+// ran, and the same in bytes over the wire (the script's share of its compressed transfer). A
+// fresh context.
+async function unusedScript(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(`(${usableWatch})(${usable})`);
+    // Function by function, as Lighthouse takes it: a function that ran counts whole.
+    await page.coverage.startJSCoverage({ useBlockCoverage: false });
+    await page.goto(url);
+    await page.waitForFunction(() => window.benchReady !== undefined, { timeout: 30000 });
+    // As Lighthouse gathers it: until the page has loaded and painted and is idle.
+    await idle(page, 500);
+    const coverage = await page.coverage.stopJSCoverage();
+    const transfers = await page.evaluate(() => Object.fromEntries(performance
+      .getEntriesByType("resource").map((r) => [r.name, [r.encodedBodySize, r.decodedBodySize]])));
+    const rows = [];
+    for (const { url: script, text, ranges } of coverage) {
+      const used = ranges.reduce((sum, r) => sum + r.end - r.start, 0);
+      const [encoded, decoded] = transfers[script] ?? [text.length, text.length];
+      const unused = text.length - used;
+      rows.push({ name: script.split("/").pop(), size: text.length, unused,
+                  wire: Math.round(unused * (encoded / Math.max(decoded, 1))) });
+    }
+    return rows;
+  } finally {
+    await context.close();
+  }
+}
+
+async function size(browser, builds) {
   const site = join(buildDir, "site");
   let total = 0;
-  console.log("Bytes a browser loads for the page (gzip -9):");
+  console.log("Bytes of the page's files (as built, gzip -9, brotli as shipped beside them):");
   for (const file of ["FormatProbe.html", "page.css", "ui-sans.woff", "ui-view.js",
                       "FormatProbe.js", "FormatProbe.wasm"]) {
     const raw = readFileSync(join(site, file));
     const packed = gzipSync(raw, { level: 9 }).length;
+    const br = existsSync(join(site, `${file}.br`)) ? statSync(join(site, `${file}.br`)).size : "";
     total += packed;
-    console.log(`  ${file.padEnd(22)} ${String(raw.length).padStart(8)} ${String(packed).padStart(8)}`);
+    console.log(`  ${file.padEnd(22)} ${String(raw.length).padStart(8)} ${String(packed).padStart(8)}` +
+                ` ${String(br).padStart(8)}`);
   }
-  console.log(`  ${"total".padEnd(22)} ${"".padStart(8)} ${String(total).padStart(8)} ` +
+  console.log(`  ${"total (gzip)".padEnd(22)} ${"".padStart(8)} ${String(total).padStart(8)} ` +
               `(${(total / 1024).toFixed(0)} KiB)`);
+  console.log("Unused JavaScript at the start (bytes of functions that never ran, and their share " +
+              "of the bytes over the wire, as Lighthouse counts it):");
+  for (const build of builds) {
+    let reported = 0;
+    for (const row of await unusedScript(browser, build.url)) {
+      console.log(`  ${build.label.padEnd(8)} ${row.name.padEnd(20)} ${String(row.size).padStart(8)} bytes, ` +
+                  `unused ${String(row.unused).padStart(7)} (${(row.unused / 1024).toFixed(0)} KiB), ` +
+                  `over the wire ${(row.wire / 1024).toFixed(1)} KiB`);
+      // Lighthouse lists a script where it wastes 20 KiB or more.
+      if (row.wire >= 20 * 1024) reported += row.wire;
+    }
+    console.log(`  ${build.label.padEnd(8)} in all, as Lighthouse reports it (scripts wasting 20 KiB or ` +
+                `more): ${(reported / 1024).toFixed(1)} KiB`);
+  }
+  console.log("Bytes scripts/serve-web.mjs sends (the bodies, as the server counts them), Chromium, " +
+              "a first visit in a fresh context, then the page loaded again:");
+  for (const build of builds) {
+    const { first, repeat } = await visits(browser, build);
+    console.log(`  ${build.label.padEnd(8)} first visit ${String(first.bytes).padStart(8)} bytes in ` +
+                `${first.responses} responses (${first.notModified} of them 304); repeat visit ` +
+                `${String(repeat.bytes).padStart(6)} bytes in ${repeat.responses} responses ` +
+                `(${repeat.notModified} of them 304)`);
+  }
+}
+
+// A first visit in a fresh context until the worker has kept the site, then a reload: the bodies'
+// bytes the server sent for each, counted by the server itself.
+async function visits(browser, build) {
+  const log = [];
+  const server = await serve(build.dir, 0, { onResponse: (response) => log.push(response) });
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(`${server.url}site/FormatProbe.html`);
+    await page.waitForFunction(started, { timeout: 30000 });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await idle(page, 500);
+    const sum = (responses) => ({
+      bytes: responses.reduce((total, r) => total + r.bytes, 0), responses: responses.length,
+      notModified: responses.filter((r) => r.status === 304).length });
+    const first = sum(log.splice(0));
+    await page.reload();
+    await page.waitForFunction(started, { timeout: 30000 });
+    await idle(page, 500);
+    return { first, repeat: sum(log.splice(0)) };
+  } finally {
+    await context.close();
+    server.closeAllConnections();
+    server.close();
+  }
 }
 
 const builds = await sites();
 const browser = await launchBrowser(buildDir, "chromium");
 try {
-  const { server, url } = builds[0];
-  if (what === "size" || what === "all") size();
-  if (what === "startup" || what === "all") await startup(browser, server);
+  const { url } = builds[0];
+  if (what === "size" || what === "all") await size(browser, builds);
+  if (what === "startup" || what === "all") await startup(browser, builds);
+  if (what === "startup-trace") await startupTrace(browser, builds);
   if (what === "memory" || what === "all") await memory(browser, url);
   if (what === "press" || what === "all") await pressTimes(browser, builds);
   if (what === "paste" || what === "all") await pasteTimes(browser, builds);

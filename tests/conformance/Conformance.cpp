@@ -34,7 +34,18 @@ std::string Utf8(std::u16string_view text) {
 // button pressing itself on Space) is off, so each row follows the core's rule alone.
 
 enum class Where { Button, TextBox };
-enum class Outcome { Press, LineBreak, FocusLeaves, Typed, Nothing, PressesTheMarkedButton };
+// FocusPastTheEnd: Tab past the window's last control or Shift+Tab before its first: round to the
+// other control in a window alone (a desktop's), out of the window in one with neighbours (a
+// page's), where no control of it holds the focus.
+enum class Outcome {
+    Press,
+    LineBreak,
+    FocusLeaves,
+    FocusPastTheEnd,
+    Typed,
+    Nothing,
+    PressesTheMarkedButton
+};
 
 struct KeyRow {
     const char* name;
@@ -58,7 +69,8 @@ constexpr KeyRow kKeys[] = {
      Outcome::Nothing},
     {"Escape on the button: nothing", Where::Button, ui::Key::Escape, 0, Outcome::Nothing},
     {"Tab leaves the button", Where::Button, ui::Key::Tab, 0, Outcome::FocusLeaves},
-    {"Shift+Tab leaves the button", Where::Button, ui::Key::Tab, ui::kShift, Outcome::FocusLeaves},
+    {"Shift+Tab leaves the button", Where::Button, ui::Key::Tab, ui::kShift,
+     Outcome::FocusPastTheEnd},
     {"Right leaves the button", Where::Button, ui::Key::Right, 0, Outcome::FocusLeaves},
     {"Up leaves the button", Where::Button, ui::Key::Up, 0, Outcome::FocusLeaves},
     {"Ctrl+Down on the button: nothing", Where::Button, ui::Key::Down, ui::kCtrl, Outcome::Nothing},
@@ -72,10 +84,11 @@ constexpr KeyRow kKeys[] = {
      Outcome::Nothing},
     {"Space in the text box is typed", Where::TextBox, ui::Key::Space, 0, Outcome::Typed},
     {"Escape in the text box: nothing", Where::TextBox, ui::Key::Escape, 0, Outcome::Nothing},
-    {"Tab leaves the text box", Where::TextBox, ui::Key::Tab, 0, Outcome::FocusLeaves},
+    {"Tab leaves the text box", Where::TextBox, ui::Key::Tab, 0, Outcome::FocusPastTheEnd},
     {"Shift+Tab leaves the text box", Where::TextBox, ui::Key::Tab, ui::kShift,
      Outcome::FocusLeaves},
-    {"Ctrl+Tab leaves the text box", Where::TextBox, ui::Key::Tab, ui::kCtrl, Outcome::FocusLeaves},
+    {"Ctrl+Tab leaves the text box", Where::TextBox, ui::Key::Tab, ui::kCtrl,
+     Outcome::FocusPastTheEnd},
     {"Ctrl+Shift+Tab leaves the text box", Where::TextBox, ui::Key::Tab, ui::kCtrl | ui::kShift,
      Outcome::FocusLeaves},
     {"Right at the text's end stays in the text box", Where::TextBox, ui::Key::Right, 0,
@@ -105,6 +118,7 @@ std::string TextAfter(Outcome outcome) {
         case Outcome::Typed:
             return "a b";
         case Outcome::FocusLeaves:
+        case Outcome::FocusPastTheEnd:
         case Outcome::PressesTheMarkedButton:
             return "a";
         case Outcome::Press:
@@ -132,20 +146,24 @@ TEST(Conformance, Keys) {
             driver.Focus(start);
             if (row.where == Where::TextBox) driver.Type(u"a");
             if (row.key == ui::Key::Other) {
-                driver.Letter(row.letter, row.modifiers);
+                driver.CharacterKey(row.letter, row.modifiers);
             } else {
                 driver.Key(row.key, row.modifiers);
             }
             // Typed only where the focus stays in the text box (the drivers type into it).
-            const bool stays =
-                row.expect != Outcome::FocusLeaves && row.expect != Outcome::PressesTheMarkedButton;
+            const bool leaves =
+                row.expect == Outcome::FocusLeaves || row.expect == Outcome::FocusPastTheEnd;
+            const bool stays = !leaves && row.expect != Outcome::PressesTheMarkedButton;
             if (row.where == Where::TextBox && stays) driver.Type(u"b");
             driver.Settle();
 
             const bool pressed =
                 row.expect == Outcome::Press || row.expect == Outcome::PressesTheMarkedButton;
             EXPECT_EQ(presses, pressed ? 1 : 0);
-            ui::TControl* const focused = row.expect == Outcome::FocusLeaves ? &other
+            const bool outOfWindow =
+                row.expect == Outcome::FocusPastTheEnd && window.Form().Impl().HasNeighbours();
+            ui::TControl* const focused = outOfWindow ? nullptr
+                                          : leaves    ? &other
                                           : row.expect == Outcome::PressesTheMarkedButton
                                               ? static_cast<ui::TControl*>(&window.Button())
                                               : &start;
@@ -196,7 +214,8 @@ TEST(Conformance, Captions) {
 
 // ---------------------------------------------------------------------------------------------
 // TabOrder: the first control in tab order gets the focus at start-up; Tab follows TabOrder,
-// not the order the controls were made in.
+// not the order the controls were made in; past the ends it goes round in a window alone and
+// out of the window, and back in at the other end, in one with neighbours.
 
 TEST(Conformance, TabOrder) {
     Driver& driver = TheDriver();
@@ -206,6 +225,22 @@ TEST(Conformance, TabOrder) {
         driver.Key(ui::Key::Tab);
         EXPECT_EQ(driver.Focused(window.Form()), &window.Memo());
         driver.Key(ui::Key::Tab);
+        if (window.Form().Impl().HasNeighbours()) {
+            // Out of the window to the platform's next stop; its Tab comes back to the first.
+            EXPECT_EQ(driver.Focused(window.Form()), nullptr);
+            driver.Key(ui::Key::Tab);
+        }
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
+    });
+    Row("TabOrder", "Shift+Tab before the first control, and back", [&] {
+        Window window;
+        driver.Key(ui::Key::Tab, ui::kShift);
+        if (window.Form().Impl().HasNeighbours()) {
+            EXPECT_EQ(driver.Focused(window.Form()), nullptr);
+            driver.Key(ui::Key::Tab, ui::kShift);
+        }
+        EXPECT_EQ(driver.Focused(window.Form()), &window.Memo());
+        driver.Key(ui::Key::Tab, ui::kShift);
         EXPECT_EQ(driver.Focused(window.Form()), &window.Button());
     });
     Row("TabOrder", "order changed: the text box first", [&] {

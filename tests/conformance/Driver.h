@@ -78,9 +78,9 @@ public:
     virtual void Focus(ui::TControl& control) = 0;
     /// A key pressed and released while the control holding the focus has it.
     virtual void Key(ui::Key key, ui::KeyModifiers modifiers = 0) = 0;
-    /// The key of `letter` ('a' to 'z') pressed and released with `modifiers` held, while the
-    /// control holding the focus has it.
-    virtual void Letter(char letter, ui::KeyModifiers modifiers) = 0;
+    /// The key that types `character` on a US keyboard (a lower-case letter, '[' or ']')
+    /// pressed and released with `modifiers` held, while the control holding the focus has it.
+    virtual void CharacterKey(char character, ui::KeyModifiers modifiers) = 0;
     /// Characters typed into the control holding the focus.
     virtual void Type(std::u16string_view text) = 0;
     /// Lines typed into the control holding the focus, Enter pressed between them.

@@ -74,8 +74,8 @@ public:
     void Key(ui::Key key, ui::KeyModifiers modifiers) override {
         ui::null::SendKey(*m_form, key, modifiers);
     }
-    void Letter(char letter, ui::KeyModifiers modifiers) override {
-        ui::null::SendKey(*m_form, ui::Key::Other, modifiers, static_cast<char32_t>(letter));
+    void CharacterKey(char character, ui::KeyModifiers modifiers) override {
+        ui::null::SendKey(*m_form, ui::Key::Other, modifiers, static_cast<char32_t>(character));
     }
     void Type(std::u16string_view text) override { ui::null::Type(*m_form, text); }
     void Undo() override { ui::null::Undo(*m_form); }

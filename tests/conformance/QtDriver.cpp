@@ -121,9 +121,10 @@ public:
         Settle();
     }
 
-    void Letter(char letter, ui::KeyModifiers modifiers) override {
-        const auto code = static_cast<Qt::Key>(Qt::Key_A + (letter - 'a'));
-        QTest::keyClick(Window(), code, Held(modifiers));
+    void CharacterKey(char character, ui::KeyModifiers modifiers) override {
+        // Qt's key codes of letters are their capitals; of '[' and ']' the characters.
+        const char code = character >= 'a' && character <= 'z' ? character - 'a' + 'A' : character;
+        QTest::keyClick(Window(), static_cast<Qt::Key>(code), Held(modifiers));
         Settle();
     }
 

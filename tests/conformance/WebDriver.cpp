@@ -33,6 +33,21 @@ EM_JS(void, uit_press, (const char* keyName, const char* codeName, int modifiers
         if (target.tagName === "BUTTON" && key === "Enter") target.click();
         const typed = key.length === 1 && !held.ctrlKey && !held.metaKey;
         if (view && typed) automation.type(cookie, held.shiftKey ? key.toUpperCase() : key);
+        if (key === "Tab" && !held.ctrlKey && !held.metaKey) {
+            // The browser's own Tab: the focus to the next element in document order that Tab
+            // stops at (Shift: the previous), or out of the page, to the browser's own stops,
+            // past the last (the first). An editable element is a stop without a tab index of
+            // its own.
+            const forward = !held.shiftKey;
+            const stops = [...document.querySelectorAll("button, [contenteditable=true], [tabindex]")]
+                .filter((e) => (e.isContentEditable ? !(e.getAttribute("tabindex") < 0) : e.tabIndex >= 0) &&
+                               !e.disabled && e.getClientRects().length > 0 &&
+                               getComputedStyle(e).visibility === "visible");
+            const at = stops.findIndex((e) => e === document.activeElement || e.contains(document.activeElement));
+            const next = at < 0 ? (forward ? 0 : stops.length - 1) : at + (forward ? 1 : -1);
+            if (next >= 0 && next < stops.length) stops[next].focus();
+            else if (document.activeElement) document.activeElement.blur();
+        }
     }
     if (send("keyup") && target.tagName === "BUTTON" && key === " ") target.click();
 });
@@ -55,7 +70,10 @@ EM_JS(void, uit_resize, (const void* cookie, int width, int height), {
     client.style.width = width + "px";
     client.style.height = height + "px";
 });
+// The page loses the focus with the window holding it, the control's focus is gone, and the page
+// gets the focus back.
 EM_JS(void, uit_leave_and_return, (), {
+    window.dispatchEvent(new FocusEvent("blur"));
     if (document.activeElement) document.activeElement.blur();
     window.dispatchEvent(new FocusEvent("focus"));
 });
@@ -250,9 +268,14 @@ public:
             "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"};
         uit_press(kNames[static_cast<int>(key)], "", modifiers);
     }
-    void Letter(char letter, ui::KeyModifiers modifiers) override {
-        const char name[] = {letter, '\0'};
-        const std::string code = std::string("Key") + static_cast<char>(letter - 'a' + 'A');
+    void CharacterKey(char character, ui::KeyModifiers modifiers) override {
+        // As the browser reports it: the character as its key (Shift's capital letter), the
+        // key's place as its code.
+        const char name[] = {character, '\0'};
+        const std::string code = character == '['   ? "BracketLeft"
+                                 : character == ']' ? "BracketRight"
+                                                    : std::string("Key") +
+                                                          static_cast<char>(character - 'a' + 'A');
         uit_press(name, code.c_str(), modifiers);
     }
     void Type(std::u16string_view text) override {

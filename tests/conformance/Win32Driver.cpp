@@ -176,8 +176,12 @@ public:
     void Key(ui::Key key, ui::KeyModifiers modifiers) override {
         PressKey(VirtualKey(key), HeldKeys(modifiers));
     }
-    void Letter(char letter, ui::KeyModifiers modifiers) override {
-        PressKey(static_cast<WORD>('A' + (letter - 'a')), HeldKeys(modifiers));
+    void CharacterKey(char character, ui::KeyModifiers modifiers) override {
+        // A letter's virtual key is its capital; '[' and ']' are the US layout's OEM keys.
+        const WORD key = character == '['   ? VK_OEM_4
+                         : character == ']' ? VK_OEM_6
+                                            : static_cast<WORD>(character - 'a' + 'A');
+        PressKey(key, HeldKeys(modifiers));
     }
     void Type(std::u16string_view text) override { SendAndHandle(win32_input::Typed(text)); }
     void TypeLines(const std::vector<std::u16string>& lines) override {

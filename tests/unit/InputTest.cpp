@@ -57,6 +57,59 @@ TEST(KeyMap, AnswersWhatTheKeysTableCannotShowEverywhere) {
     }
 }
 
+// Tab past the window's last control and Shift+Tab before its first: round to the other end in a
+// window alone (a desktop's), out of the window in one with neighbours (a page's), for the
+// platform's own Tab to take the focus on; the order inside is the form's either way.
+TEST(KeyMap, TabLeavesAWindowWithNeighboursPastItsEnds) {
+    const struct {
+        const char* name;
+        bool memoFirst;  ///< the text box first in tab order (else the button, as designed)
+        bool fromButton;
+        ui::KeyModifiers modifiers;
+        KeyAction alone;
+        KeyAction amongNeighbours;
+    } kRows[] = {
+        {"Tab from the first", false, true, 0, KeyAction::FocusNext, KeyAction::FocusNext},
+        {"Shift+Tab from the first", false, true, ui::kShift, KeyAction::FocusPrevious,
+         KeyAction::LeaveWindow},
+        {"Tab from the last", false, false, 0, KeyAction::FocusNext, KeyAction::LeaveWindow},
+        {"Ctrl+Tab from the last", false, false, ui::kCtrl, KeyAction::FocusNext,
+         KeyAction::LeaveWindow},
+        {"Shift+Tab from the last", false, false, ui::kShift, KeyAction::FocusPrevious,
+         KeyAction::FocusPrevious},
+        {"Alt+Tab stays the platform's", false, false, ui::kAlt, KeyAction::Native,
+         KeyAction::Native},
+        {"Meta+Tab does nothing", false, false, ui::kMeta, KeyAction::Ignore, KeyAction::Ignore},
+        {"order changed: Tab from the button, now last", true, true, 0, KeyAction::FocusNext,
+         KeyAction::LeaveWindow},
+        {"order changed: Tab from the text box, now first", true, false, 0, KeyAction::FocusNext,
+         KeyAction::FocusNext},
+    };
+    for (const bool neighbours : {false, true}) {
+        ui::null::Reset();
+        ui::null::SetNeighbours(neighbours);
+        for (const auto& row : kRows) {
+            SCOPED_TRACE(std::string(row.name) + (neighbours ? ", among neighbours" : ", alone"));
+            TForm1 form(*ui::Application);
+            if (row.memoFirst) {
+                form.Memo1->SetTabOrder(0);
+                form.Button1->SetTabOrder(1);
+            }
+            ui::TControl& control = row.fromButton ? static_cast<ui::TControl&>(*form.Button1)
+                                                   : static_cast<ui::TControl&>(*form.Memo1);
+            EXPECT_EQ(ui::KeyActionFor(control, ui::Key::Tab, row.modifiers),
+                      neighbours ? row.amongNeighbours : row.alone);
+        }
+    }
+    // Leaving: the key goes to the platform as it came, and the form's focus stays where it was
+    // until the platform moves it.
+    TForm1 form(*ui::Application);
+    form.FocusControl(*form.Memo1);
+    EXPECT_EQ(ui::KeyPressed(*form.Memo1, ui::Key::Tab, 0), ui::KeyAnswer::Native);
+    EXPECT_EQ(form.RememberedFocus(), form.Memo1);
+    ui::null::Reset();
+}
+
 TEST(ShowRequest, OnlyMaximisedAndMinimisedWithoutActivationAreKept) {
     using ui::ShowRequest;
     using ui::ShowState;

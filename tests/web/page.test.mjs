@@ -7,15 +7,19 @@
 // and BrokenForm.html (its form description fails) from the test pages' folder.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync }
+  from "node:fs";
+import { request } from "node:http";
+import { createServer as createSocketServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { extname, join } from "node:path";
 import { test } from "node:test";
 
-import { serve, started } from "./browser.mjs";
+import { packages, serve, started } from "./browser.mjs";
 import { BROWSERS, box, byRole, focusedName, launchBrowser, memoText, openPage, pasteText, press,
          settle } from "./driver.mjs";
 import { FIRST_PRESS, HEADING, lines, ROW_LINES, ROWS, SEPARATOR } from "./expected.mjs";
+import { COMPRESSED, compressAll } from "../../lib/ui/backend/web/page/site.mjs";
 
 const buildDir = process.env.FP_BUILD_DIR ?? "build/web";
 const START_TEXT = "Memo1\n";
@@ -37,13 +41,39 @@ async function tabIntoMemo(page) {
   await press(page, "Control+End");
 }
 
-// The text box's text, the focus then back on the button by Tab.
+// The text box's text, the focus then back on the button by Shift+Tab.
 async function textAndBack(page) {
   const text = await memoText(page);
   await press(page, "Control+End");
-  await press(page, "Tab");
-  await expectFocus(page, "Button1", "after Tab from the text box");
+  await press(page, "Shift+Tab");
+  await expectFocus(page, "Button1", "after Shift+Tab from the text box");
   return text;
+}
+
+// What axe-core (the tests' own npm package, every rule it runs by default) finds on the page as
+// it is now: one line per rule broken, with its impact and the elements.
+async function accessibilityFindings(page) {
+  if (!(await page.evaluate(() => typeof axe !== "undefined"))) {
+    await page.evaluate(readFileSync(packages(buildDir).resolve("axe-core/axe.min.js"), "utf8"));
+  }
+  return page.evaluate(async () => (await axe.run(document)).violations.map((v) =>
+    `${v.id} (${v.impact}): ${v.nodes.map((node) => node.target.join(" ")).join(", ")}`));
+}
+
+// A drag from (x, y) by (dx, dy) in five steps: by a mouse button ("left", "right") or a finger
+// ("touch").
+async function dragBy(page, how, [x, y], [dx, dy]) {
+  if (how === "touch") {
+    await page.touchscreen.touchStart(x, y);
+    for (let i = 1; i <= 5; ++i) await page.touchscreen.touchMove(x + dx * i / 5, y + dy * i / 5);
+    await page.touchscreen.touchEnd();
+  } else {
+    await page.mouse.move(x, y);
+    await page.mouse.down({ button: how });
+    await page.mouse.move(x + dx, y + dy, { steps: 5 });
+    await page.mouse.up({ button: how });
+  }
+  await settle(page);
 }
 
 async function clickButton(page) {
@@ -112,41 +142,115 @@ const cases = {
     assert.equal(await textAndBack(page), FIRST_PRESS + ROW_LINES, "second press");
   },
 
-  // Real Tab and Shift+Tab through the browser move between the button and the text box (never
-  // to the browser's own bar), and a real Enter there breaks the line once. What every key does
-  // is the conformance tables' Keys.
+  // Real Tab into the text box and real Shift+Tab back through the browser, and a real Enter
+  // there breaks the line once, never presses. What every key does is the conformance tables'
+  // Keys; Tab out of the window is TabLeavesThePage.
   async MemoKeys(page) {
-    for (const key of ["Tab", "Shift+Tab"]) {
-      await press(page, key);
-      await expectFocus(page, "Memo1", `${key} from the button`);
-      await press(page, key);
-      await expectFocus(page, "Button1", `${key} from the text box`);
+    for (let round = 0; round < 2; ++round) {
+      await press(page, "Tab");
+      await expectFocus(page, "Memo1", "Tab from the button");
+      await press(page, "Shift+Tab");
+      await expectFocus(page, "Button1", "Shift+Tab from the text box");
     }
     await tabIntoMemo(page);
     await page.keyboard.type("x");
     await press(page, "Enter");
     await page.keyboard.type("y");
     await expectFocus(page, "Memo1", "after Enter in the text box");
-    await press(page, "Tab");
     assert.equal(await textAndBack(page), START_TEXT + "x\ny", "Enter in the text box");
   },
 
-  // The text box after it has had the focus: it keeps its size (and its accessible bounds are
-  // the box on screen, also with 1,000 lines), shows the rows a press appends, and a click
-  // anywhere in it puts the caret there.
+  // Tab past the window's last control and Shift+Tab before its first leave the window for the
+  // browser's other stops (no keyboard trap): out of the page where it has no other, to the
+  // page's other elements where it has (here two buttons put around the window, as a page that
+  // holds the program among its own elements has); the browser's Tab comes back the same way, in
+  // at the first control, Shift+Tab at the last. The order inside is the window's.
+  async TabLeavesThePage(page) {
+    const where = () => page.evaluate(() => {
+      const active = document.activeElement;
+      if (active === null || active === document.body) return "out";
+      if (active.tagName === "BUTTON") return active.textContent;
+      return active.closest("[aria-label]")?.getAttribute("aria-label") ?? active.tagName;
+    });
+    const round = async (steps) => {
+      for (const [key, expected] of steps) {
+        const from = await where();
+        await press(page, key);
+        assert.equal(await where(), expected, `${key} from ${from}`);
+      }
+    };
+    await page.evaluate(() => {
+      const window = document.querySelector(".ui-window");
+      for (const [name, place] of [["before", "beforebegin"], ["after", "afterend"]]) {
+        const neighbour = document.createElement("button");
+        neighbour.textContent = name;
+        neighbour.className = "neighbour";
+        window.insertAdjacentElement(place, neighbour);
+      }
+    });
+    await round([["Shift+Tab", "before"], ["Tab", "Button1"], ["Tab", "Memo1"], ["Tab", "after"],
+                 ["Shift+Tab", "Memo1"], ["Shift+Tab", "Button1"]]);
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the round");
+    // With no neighbour in the page, the focus goes out of it, to the browser's own stops (last:
+    // headless browsers bring it back each in its own way).
+    await page.evaluate(() => { for (const e of document.querySelectorAll(".neighbour")) e.remove(); });
+    await round([["Tab", "Memo1"], ["Tab", "out"]]);
+  },
+
+  // The text box keeps a plain text box's keys: a code editor's keys for lines (move, copy,
+  // delete, indent) leave the text and the caret as they were, as on the desktop; the plain
+  // keys still edit (a word deleted, redo by Ctrl+Y and Ctrl+Shift+Z).
+  async PlainTextBoxKeys(page) {
+    await press(page, " ");
+    await tabIntoMemo(page);
+    await page.keyboard.type("  mine");
+    const before = FIRST_PRESS + "  mine";
+    for (const key of ["Alt+ArrowUp", "Alt+ArrowDown", "Shift+Alt+ArrowUp", "Shift+Alt+ArrowDown",
+                       "Control+Shift+K", "Control+]", "Control+[", "Control+Alt+ArrowUp",
+                       "Control+Shift+\\"]) {
+      await press(page, key);
+      await page.keyboard.type("#");
+      assert.equal(await memoText(page), before + "#", `${key}: the text, and the caret at its end`);
+      await press(page, "Control+End");
+      await press(page, "Backspace");
+      await expectFocus(page, "Memo1", `after ${key}`);
+    }
+    assert.equal(await memoText(page), before, "the text after the keys");
+    await press(page, "Control+End");
+    await press(page, "Control+Backspace");
+    const cut = FIRST_PRESS + "  ";
+    assert.equal(await memoText(page), cut, "Ctrl+Backspace deletes the word before the caret");
+    await press(page, "Control+End");
+    for (const redo of ["Control+y", "Control+Shift+Z"]) {
+      await press(page, "Control+z");
+      assert.equal(await memoText(page), before, `the undo before ${redo}`);
+      await press(page, "Control+End");
+      await press(page, redo);
+      assert.equal(await memoText(page), cut, redo);
+      await press(page, "Control+End");
+    }
+  },
+
+  // The text box after it has had the focus: it keeps its size (its accessible bounds are the
+  // box on screen while the text fits, and the text's own height with 1,000 lines: the focused
+  // element is the text box), shows the rows a press appends, and a click anywhere in it puts
+  // the caret there.
   async MemoAfterFocus(page, { browser }) {
     const visible = () => page.evaluate(() => {
       const frame = document.querySelector(".ui-memo").getBoundingClientRect();
-      const area = document.querySelector(".ui-memo .cm-scroller").getBoundingClientRect();
+      const scroller = document.querySelector(".ui-memo .cm-scroller");
+      const area = scroller.getBoundingClientRect();
       const textboxes = document.querySelectorAll(".ui-memo [role=textbox]");
       const textbox = textboxes[0].getBoundingClientRect();
       return { frame: [frame.x, frame.y, frame.width, frame.height],
                view: [area.top - frame.top, frame.bottom - area.bottom],
                // what assistive technology takes for the text box's bounds, against the view's
-               // (its scroll bars included, as a native box's), and that there is one
+               // inside its scroll bars, and that there is one
                textbox: [textboxes.length, textbox.left - area.left, textbox.top - area.top,
-                         Math.round(textbox.width - area.width),
-                         Math.round(textbox.height - area.height)] };
+                         Math.round(textbox.width - scroller.clientWidth),
+                         Math.round(textbox.height - scroller.clientHeight)],
+               text: Math.round(scroller.scrollHeight - textbox.height) };
     });
     const fresh = await visible();
     assert.deepEqual(fresh.textbox, [1, 0, 0, 0, 0], "the text box's accessible bounds at start");
@@ -173,24 +277,24 @@ const cases = {
     assert.ok(lineThere?.includes("#") && lineThere.replace("#", "") === target,
               `the character typed on the line clicked: ${lineThere}`);
 
-    // 1,000 lines, the view at their end: the bounds are still the box, the focus in it.
+    // 1,000 lines, the view at their end: the focus in the text box, whose bounds are the
+    // box's width and the whole text's height.
     await pasteText(page, "a line of the user's\n".repeat(1000));
     await settle(page);
     await expectFocus(page, "Memo1", "after the paste");
-    assert.deepEqual((await visible()).textbox, fresh.textbox,
-                     "the text box's accessible bounds with 1,000 lines");
+    const long = await visible();
+    assert.deepEqual([long.textbox[0], long.textbox[1], long.textbox[3], long.text],
+                     [1, 0, 0, 0], "the text box's accessible bounds with 1,000 lines");
+    assert.ok(long.textbox[4] > 1000 * 10, `as tall as the text: ${long.textbox}`);
     if (browser.kind === "chromium") {
-      // As Chromium's accessibility tree has it: one text box named Memo1, the box on screen.
+      // As Chromium's accessibility tree has it: one text box, named Memo1, multi-line, focused.
       const cdp = await page.createCDPSession();
       const { nodes } = await cdp.send("Accessibility.getFullAXTree");
       const boxes = nodes.filter((node) => node.role?.value === "textbox");
-      assert.deepEqual(boxes.map((node) => node.name?.value), ["Memo1"], "the tree's text boxes");
-      const { model } = await cdp.send("DOM.getBoxModel",
-                                       { backendNodeId: boxes[0].backendDOMNodeId });
-      const frame = await box(page, ".ui-memo .cm-scroller");
-      assert.deepEqual([model.border[0], model.border[1], model.width, model.height].map(Math.round),
-                       [frame.x, frame.y, frame.width, frame.height].map(Math.round),
-                       "the text box's bounds in the accessibility tree");
+      const property = (node, name) => node.properties?.find((p) => p.name === name)?.value.value;
+      assert.deepEqual(boxes.map((node) => [node.name?.value, property(node, "multiline"),
+                                            property(node, "focused")]),
+                       [["Memo1", true, true]], "the tree's text boxes");
     }
   },
 
@@ -248,7 +352,7 @@ const cases = {
     await tabIntoMemo(page);
     await page.keyboard.type(SEPARATOR);
     await press(page, "Enter");
-    await press(page, "Tab");
+    await press(page, "Shift+Tab");
     await press(page, " ");
     let expected = START_TEXT + SEPARATOR + "\n" + ROW_LINES;
     assert.equal(await textAndBack(page), expected, "separator typed by the user");
@@ -268,7 +372,7 @@ const cases = {
     await press(page, "Enter");
     await page.keyboard.type("mine");
     await press(page, "Enter");
-    await press(page, "Tab");
+    await press(page, "Shift+Tab");
     await press(page, " ");
     const pressed = START_TEXT + SEPARATOR + "\nmine\n" + ROW_LINES;
     assert.equal(await textAndBack(page), pressed, "the press");
@@ -284,7 +388,7 @@ const cases = {
     const filler = "x".repeat(30) + "\n";
     const long = filler.repeat(100000 - 6) + FIRST_PRESS;
     await pasteText(page, long);
-    await press(page, "Tab");
+    await press(page, "Shift+Tab");
     await expectFocus(page, "Button1", "after the paste");
     await press(page, "Enter");
     await settle(page);
@@ -363,6 +467,69 @@ const cases = {
     assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the moves");
   },
 
+  // The window's bottom right corner resizes its client area, by mouse and by touch, from 1 to 10
+  // pixels inside it: a drag by (+100, +60) gives 414x228, and the core lays the text box out to
+  // the new size; the drag back gives the size the window opened with.
+  async CornerResize(page) {
+    const sizes = () => page.evaluate(() => [".ui-client", ".ui-memo"].map((s) => {
+      const r = document.querySelector(s).getBoundingClientRect();
+      return [r.width, r.height];
+    }));
+    for (const how of ["left", "touch"]) {
+      for (const inside of [1, 3, 6, 10]) {
+        const client = await box(page, ".ui-client");
+        const corner = [client.x + client.width - inside, client.y + client.height - inside];
+        await dragBy(page, how, corner, [100, 60]);
+        assert.deepEqual(await sizes(), [[414, 228], [414, 197]],
+                         `${how}, ${inside} px inside the corner: the client area, the text box`);
+        await dragBy(page, how, [corner[0] + 100, corner[1] + 60], [-100, -60]);
+        assert.deepEqual(await sizes(), [[314, 168], [314, 137]], `${how}, ${inside} px: back`);
+      }
+    }
+    await expectFocus(page, "Button1", "after the drags");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS, "a press after the drags");
+  },
+
+  // The caption moves the window by a finger's drag as by the mouse's (the browser does not take
+  // the gesture over), in a viewport of a desktop and of a phone; the drag ends with the finger
+  // lifted, so that a mouse merely passing over the caption afterwards moves nothing; the right
+  // mouse button drags nothing.
+  async CaptionDrag(page) {
+    const at = async () => {
+      const window = await box(page, ".ui-window");
+      return [window.x, window.y];
+    };
+    const grab = async () => {
+      const caption = await box(page, ".ui-caption");
+      return [caption.x + 40, caption.y + 10];
+    };
+    for (const [viewport, by] of [[[800, 600], [100, 50]], [[320, 480], [0, 60]]]) {
+      await page.setViewport({ width: viewport[0], height: viewport[1], hasTouch: true });
+      await settle(page);
+      const before = await at();
+      await dragBy(page, "touch", await grab(), by);
+      const moved = await at();
+      const what = `${viewport.join("x")}: a finger's drag by ${by}`;
+      if (by[0] !== 0) {
+        assert.deepEqual(moved, [before[0] + by[0], before[1] + by[1]], what);
+      } else {
+        // As wide as a phone's viewport, the window has no room sideways (Firefox's scroll bar
+        // takes some): down by the drag, and no further right.
+        assert.ok(moved[1] === before[1] + by[1] && moved[0] <= before[0],
+                  `${what}: ${before} -> ${moved}`);
+      }
+      const [x, y] = await grab();
+      for (const dx of [0, 60, 120]) {
+        await page.mouse.move(x - 30 + dx, y);
+        await settle(page);
+      }
+      assert.deepEqual(await at(), moved, `${viewport.join("x")}: the mouse passing after it`);
+      await dragBy(page, "right", await grab(), [-by[0], -by[1]]);
+      assert.deepEqual(await at(), moved, `${viewport.join("x")}: a drag by the right button`);
+    }
+  },
+
   // The page going away (left for another page) asks the core to close the window, once; a tab
   // merely hidden behind another does not: the program goes on there. The requests are counted
   // in the tab's session storage, which outlives the page.
@@ -388,6 +555,29 @@ const cases = {
                  "one close request as the page went away");
   },
 
+  // Assistive technology finds the page whole: axe-core reports nothing at start, after a press,
+  // with the text box focused (the focused element is the text box, named Memo1) and holding
+  // 1,000 lines.
+  async Accessibility(page) {
+    assert.deepEqual(await accessibilityFindings(page), [], "at start");
+    await press(page, " ");
+    await settle(page);
+    assert.deepEqual(await accessibilityFindings(page), [], "after a press");
+    await tabIntoMemo(page);
+    assert.deepEqual(await accessibilityFindings(page), [], "the text box focused");
+    await pasteText(page, "a line of the user's\n".repeat(1000));
+    await settle(page);
+    assert.deepEqual(await accessibilityFindings(page), [], "the text box holding 1,000 lines");
+  },
+
+  // ... and with the error box open, the focus on its OK.
+  async AccessibilityErrorBox(page) {
+    await press(page, " ");
+    await page.waitForSelector("::-p-aria([name=\"Throwingapp\"][role=\"alertdialog\"])",
+                               { timeout: 5000 });
+    assert.deepEqual(await accessibilityFindings(page), [], "the error box open");
+  },
+
   // The page as an app: its manifest names it, its icons load, and once it has loaded it starts
   // again with its server gone and a press works.
   async Offline(page, { server }) {
@@ -398,7 +588,11 @@ const cases = {
     assert.equal(manifest.name, "FormatProbe");
     assert.equal(manifest.start_url, "FormatProbe.html");
     assert.equal(manifest.display, "standalone");
-    assert.ok(manifest.icons.some((icon) => icon.sizes === "256x256"), "an icon of 256 pixels");
+    for (const [sizes, purpose] of [["512x512", undefined], ["192x192", undefined],
+                                    ["512x512", "maskable"]]) {
+      assert.ok(manifest.icons.some((icon) => icon.sizes === sizes && icon.purpose === purpose),
+                `an icon of ${sizes} (${purpose ?? "any use"})`);
+    }
     for (const icon of manifest.icons) {
       const size = await page.evaluate(async (src) => {
         const image = new Image();
@@ -416,6 +610,87 @@ const cases = {
     assert.equal(await page.title(), "Form1", "the page again, offline");
     await press(page, " ");
     assert.equal(await textAndBack(page), FIRST_PRESS, "a press offline");
+  },
+
+  // A returning visitor whose network takes the connection and never answers ("lie-fi") gets
+  // the page from the kept copy at once: the reload is not held up by the silent server.
+  async StalledNetwork(page, { server }) {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const { port } = server.address();
+    server.closeAllConnections();
+    await new Promise((done) => server.close(done));
+    // In the server's place on its port: a listener that takes every connection, says nothing.
+    const sockets = new Set();
+    const silent = createSocketServer((socket) => sockets.add(socket));
+    await new Promise((done) => silent.listen(port, "127.0.0.1", done));
+    try {
+      await page.reload({ waitUntil: "domcontentloaded", timeout: 15000 });
+      await page.waitForFunction(started, { timeout: 15000 });
+      await press(page, " ");
+      assert.equal(await textAndBack(page), FIRST_PRESS, "a press with the network silent");
+    } finally {
+      for (const socket of sockets) socket.destroy();
+      silent.close();
+    }
+  },
+
+  // A new version of the site reaches a returning visitor at the latest on the next load: the
+  // load that finds it runs the version it started with, whole; the browser takes the new
+  // version's worker and files meanwhile, and the load after that is the new version. (The new
+  // version here: a colour added to the style, the worker's version changed, as a build does.)
+  async SiteUpdate(page, { root }) {
+    const colour = () => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const first = await colour();
+    const worker = join(root, "FormatProbe.sw.js");
+    const script = readFileSync(worker, "utf8");
+    const version = /const VERSION = "([0-9a-f]+)";/.exec(script)[1];
+    const newVersion = [...version].reverse().join("");
+    writeFileSync(join(root, "page.css"),
+                  readFileSync(join(root, "page.css"), "utf8") + "body { background: #123456; }\n");
+    writeFileSync(worker, script.replace(version, newVersion));
+    compressAll(root);
+    await page.reload();
+    await page.waitForFunction(started, { timeout: 15000 });
+    assert.equal(await colour(), first, "the load that finds the new version runs the old one");
+    await page.waitForFunction(async (wanted) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return (await caches.keys()).includes(wanted) && registration.installing === null &&
+             registration.waiting === null && registration.active?.state === "activated";
+    }, { timeout: 15000, polling: 100 }, `FormatProbe-${newVersion}`);
+    await page.reload();
+    await page.waitForFunction(started, { timeout: 15000 });
+    assert.equal(await colour(), "rgb(18, 52, 86)", "the next load: the new version");
+    await press(page, " ");
+    assert.equal(await textAndBack(page), FIRST_PRESS, "a press in the new version");
+  },
+
+  // What goes over the wire from scripts/serve-web.mjs: every file that compresses goes
+  // compressed, each with its type; the worker's keeping of the files on the first visit costs
+  // revalidations (304s), and a repeat visit downloads nothing.
+  async Wire(page, { server }) {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const first = server.responses.splice(0);
+    for (const { path, status, encoding } of first) {
+      if (status === 200 && COMPRESSED.has(extname(path))) {
+        assert.ok(encoding === "br" || encoding === "gzip", `${path} sent as ${encoding}`);
+      }
+    }
+    const downloads = first.filter(({ status }) => status === 200).map(({ path }) => path);
+    assert.deepEqual(downloads.filter((path, i) => downloads.indexOf(path) !== i), [],
+                     "no file downloaded twice on the first visit");
+    await page.reload();
+    await page.waitForFunction(started, { timeout: 15000 });
+    await settle(page);
+    const repeat = server.responses.splice(0);
+    assert.deepEqual(repeat.filter(({ bytes }) => bytes > 0), [], "a repeat visit's downloads");
+    for (const [file, type] of [["FormatProbe.webmanifest", "application/manifest+json"],
+                                ["ui-sans.woff", "font/woff"], ["FormatProbe.wasm",
+                                                                "application/wasm"]]) {
+      const headers = await new Promise((done, fail) => request(`${server.url}site/${file}`,
+        (response) => { response.resume(); done(response.headers); }).on("error", fail).end());
+      assert.equal(headers["content-type"], type, file);
+    }
   },
 
   // A handler that throws: a modal box per press, titled by the page's file name, the message
@@ -479,9 +754,13 @@ const cases = {
 // What each case needs beyond the site's page in an 800x600 viewport in both browsers.
 const SETUP = {
   ExceptionBox: { page: "tests/web/pages/ThrowingApp.html" },
+  AccessibilityErrorBox: { page: "tests/web/pages/ThrowingApp.html" },
+  CornerResize: { viewport: { hasTouch: true } },
+  CaptionDrag: { viewport: { hasTouch: true } },
   FormErrorBox: { page: "tests/web/pages/BrokenForm.html" },
   Zoom150: { viewport: { deviceScaleFactor: 1.5 } },
   PageFace: { fonts: "<dir>/usr/share/fonts/opentype/ipafont-gothic</dir>" },
+  SiteUpdate: { copy: true },
   StaticSite: {
     site: true, only: ["chromium"],
     why: "the zip's files are the same for every browser: checked once, in Chromium",
@@ -501,6 +780,13 @@ function unpackSite() {
   return folder;
 }
 
+// The site as built, copied into a folder of its own (where a case changes it).
+function copySite() {
+  const folder = mkdtempSync(join(tmpdir(), "formatprobe-site-"));
+  cpSync(join(buildDir, "site"), join(folder, "site"), { recursive: true });
+  return folder;
+}
+
 // One case in one browser: its test, or, where the case does not run in that browser, a skip
 // with the reason (exit code 77).
 const runsIn = (name, browserName) => (SETUP[name]?.only ?? BROWSERS).includes(browserName);
@@ -514,12 +800,15 @@ function register(browserName, name) {
     return;
   }
   test(`${browserName} ${name}`, { timeout: 120000 }, async () => {
-    const unpacked = setup.site ? unpackSite() : null;
+    const unpacked = setup.site ? unpackSite() : setup.copy ? copySite() : null;
     const root = unpacked ? join(unpacked, "site") : buildDir;
-    const server = await serve(root);
+    const responses = [];
+    const server = await serve(root, 0, { onResponse: (response) => responses.push(response) });
+    server.responses = responses;
     const browser = await launchBrowser(buildDir, browserName, { fonts: setup.fonts });
     try {
-      const path = setup.site ? "" : (setup.page ?? "site/FormatProbe.html");
+      const path = setup.site ? "" : setup.copy ? "FormatProbe.html"
+                                                : (setup.page ?? "site/FormatProbe.html");
       const page = await openPage(browser, server.url + path, { viewport: setup.viewport });
       await run(page, { server, root, browser });
     } finally {

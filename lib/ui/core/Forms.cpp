@@ -55,6 +55,12 @@ void ShowExceptionBox(TApplication& application, std::u16string_view message) {
     application.ShowErrorBox(title, ExceptionBoxText(message));
 }
 
+// Where a control stands in the tab order: controls without a TabOrder (negative) after all
+// that have one.
+int TabKey(const TControl& control) noexcept {
+    return control.TabOrder() < 0 ? INT_MAX : control.TabOrder();
+}
+
 }  // namespace
 
 void OverrideLogicalDpi(int dpi) noexcept {
@@ -194,11 +200,8 @@ std::vector<TControl*> TForm::TabSequence() const {
     std::vector<TControl*> sequence;
     sequence.reserve(m_controls.size());
     for (const auto& control : m_controls) sequence.push_back(control.get());
-    const auto key = [](const TControl* control) {
-        return control->TabOrder() < 0 ? INT_MAX : control->TabOrder();
-    };
     std::stable_sort(sequence.begin(), sequence.end(),
-                     [&key](const TControl* a, const TControl* b) { return key(a) < key(b); });
+                     [](const TControl* a, const TControl* b) { return TabKey(*a) < TabKey(*b); });
     return sequence;
 }
 
@@ -214,6 +217,22 @@ TControl* TForm::NextInTabOrder(const TControl& control, bool forward) const {
     const auto index = static_cast<std::size_t>(at - sequence.begin());
     const std::size_t count = sequence.size();
     return sequence[forward ? (index + 1) % count : (index + count - 1) % count];
+}
+
+bool TForm::TabGoesRound(const TControl& control, bool forward) const noexcept {
+    // TabSequence's order without building it: by TabKey, equal keys in the order added.
+    const auto at = std::find_if(m_controls.begin(), m_controls.end(),
+                                 [&control](const auto& c) { return c.get() == &control; });
+    if (at == m_controls.end()) return false;
+    const auto index = static_cast<std::size_t>(at - m_controls.begin());
+    const int key = TabKey(control);
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (i == index) continue;
+        const int other = TabKey(*m_controls[i]);
+        const bool before = other < key || (other == key && i < index);
+        if (before != forward) return false;  // a control still to come this way
+    }
+    return true;
 }
 
 void TForm::FocusControl(TControl& control) {

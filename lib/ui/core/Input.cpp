@@ -133,6 +133,12 @@ KeyAction KeyActionFor(const TControl& control, Key key, KeyModifiers modifiers,
             // does, so that Tab is never typed into it and no control holds the focus.
             if (alt) return KeyAction::Native;
             if (meta) return KeyAction::Ignore;
+            // A page among the browser's stops: Tab out of its window is the way on to them (no
+            // keyboard trap); the order inside stays the form's.
+            if (control.Parent().Impl().HasNeighbours() &&
+                control.Parent().TabGoesRound(control, !shift)) {
+                return KeyAction::LeaveWindow;
+            }
             return Moved(!shift);
         case Key::Escape:
             return KeyAction::Ignore;  // there is no Cancel button to press
@@ -184,6 +190,7 @@ KeyAnswer KeyPressed(TControl& control, Key key, KeyModifiers modifiers,
         const KeyAction action = KeyActionFor(control, key, modifiers, character);
         switch (action) {
             case KeyAction::Native:
+            case KeyAction::LeaveWindow:
                 answer = KeyAnswer::Native;
                 break;
             case KeyAction::LineBreak:

@@ -45,6 +45,7 @@ struct Settings {
     BoxEnd Box = BoxEnd::Closed;
     bool CommandPlaysCtrl = false;
     LineBreakStorage MemoStorage = LineBreakStorage::CrLf;
+    bool Neighbours = false;
     std::vector<ShownError> Errors;
     const FormImpl* LastOwner = nullptr;
     BoxModality LastModality = BoxModality::Program;
@@ -159,6 +160,7 @@ public:
         ++Window.Shows;
     }
     bool Visible() const noexcept override { return Window.Shown.has_value(); }
+    bool HasNeighbours() const noexcept override { return State().Neighbours; }
     void Activate() override { Window.Active = true; }
 
     // The window takes a size, then tells the form, as a window reports its new size.
@@ -351,6 +353,53 @@ TextBox::Edit TextBox::UserInsert(std::u16string_view text) {
     return {at, text.size()};
 }
 
+namespace {
+
+// The start of the line holding unit `at` (just after the LF before it).
+std::size_t LineStart(std::u16string_view text, std::size_t at) {
+    const std::size_t lf = at == 0 ? std::u16string_view::npos : text.rfind(u'\n', at - 1);
+    return lf == std::u16string_view::npos ? 0 : lf + 1;
+}
+
+// Where the line holding unit `at` ends: at its break (the CR of a CR LF).
+std::size_t LineEnd(std::u16string_view text, std::size_t at) {
+    const std::size_t lf = text.find(u'\n', at);
+    if (lf == std::u16string_view::npos) return text.size();
+    return lf > 0 && text[lf - 1] == u'\r' ? lf - 1 : lf;
+}
+
+}  // namespace
+
+void TextBox::UserMoveCaret(Key key) {
+    const std::u16string_view text = m_text;
+    const std::size_t start = LineStart(text, m_caret);
+    const std::size_t column = m_caret - start;
+    switch (key) {
+        case Key::Left:
+            if (m_caret > 0) {
+                m_caret -= m_caret >= 2 && text.substr(m_caret - 2, 2) == u"\r\n" ? 2U : 1U;
+            }
+            break;
+        case Key::Right:
+            if (m_caret < text.size()) m_caret += text.substr(m_caret, 2) == u"\r\n" ? 2U : 1U;
+            break;
+        case Key::Up:
+            if (start > 0) {
+                const std::size_t above = LineStart(text, start - 1);
+                m_caret = std::min(above + column, LineEnd(text, above));
+            }
+            break;
+        case Key::Down:
+            if (const std::size_t lf = text.find(u'\n', m_caret); lf != std::u16string_view::npos) {
+                m_caret = std::min(lf + 1 + column, LineEnd(text, lf + 1));
+            }
+            break;
+        default:
+            break;
+    }
+    m_anchor = m_caret;
+}
+
 TextBox::Step TextBox::Revert(const Step& step) {
     Step back{step.Position, step.Removed.size(), m_text.substr(step.Position, step.Length)};
     m_text.replace(step.Position, step.Length, step.Removed);
@@ -470,6 +519,10 @@ void SetCommandKeyPlaysCtrl(bool plays) {
     State().CommandPlaysCtrl = plays;
 }
 
+void SetNeighbours(bool neighbours) {
+    State().Neighbours = neighbours;
+}
+
 void Reset() {
     State() = Settings{};
 }
@@ -520,6 +573,7 @@ void SendKey(TForm& form, Key key, KeyModifiers modifiers, char32_t character) {
     // none here, as in a Linux text box (Alt+b types "b"): a key the core leaves to the box with
     // Alt shows as typed.
     const bool shortcut = (modifiers & (kCtrl | kMeta)) != 0;
+    if (memo != nullptr && modifiers == 0) NativeTextBox(*memo).UserMoveCaret(key);
     if (memo != nullptr && character != 0 && character < 0x10000 && !shortcut) {
         const char16_t unit = static_cast<char16_t>(character);
         Type(form, std::u16string_view(&unit, 1));

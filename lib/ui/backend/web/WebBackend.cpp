@@ -11,7 +11,7 @@
 // - form: an element that looks like a window (caption, client area in the button face colour),
 //   the height of "0" as the browser lays it out, outer size, move, show; the client area's
 //   corner resizes it (reported through ClientResized); the document order follows the core's
-//   tab sequence
+//   tab sequence; it has neighbours (Tab leaves it past its ends, for the browser's own stops)
 // - raw events reported to the core (ui/backend/Input.h): keys before the view's own
 //   handlers (a press by a key carried out as the core answers, on the key's release: the
 //   browser's own activation of the button is off), clicks (mouse, assistive technology), focus,
@@ -398,6 +398,9 @@ public:
     void Move(TPoint position) override { uiw_move(Id(), position.X, position.Y); }
     void Show(ShowState state) override { uiw_show(Id(), state == ShowState::Maximized ? 1 : 0); }
     bool Visible() const noexcept override { return uiw_visible(Id()) != 0; }
+    // A page sits among the browser's own stops (its address bar, its tabs) and the page's other
+    // elements: Tab leaves the window past its ends.
+    bool HasNeighbours() const noexcept override { return true; }
     void Activate() override { uiw_activate(Id()); }
 
     int Id() const noexcept { return m_element.Id(); }

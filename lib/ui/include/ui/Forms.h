@@ -66,6 +66,9 @@ public:
     TControl* FirstInTabOrder() const;
     /// The control after (or before) `control` in TabSequence, round the end.
     TControl* NextInTabOrder(const TControl& control, bool forward) const;
+    /// True when `control` is the last of TabSequence (`forward`) or the first: the next step
+    /// that way goes round the end.
+    bool TabGoesRound(const TControl& control, bool forward) const noexcept;
 
     /// Gives `control` the keyboard focus and remembers it as the form's focused control.
     void FocusControl(TControl& control);

@@ -1,7 +1,7 @@
 // automation.js: the page's script for tests only (never shipped): the same view, with what
 // automation and the conformance tables reach the native objects by, and a mark where the
 // program has started.
-import { view, objects } from "./page.js";
+import { objects, publish, view } from "./page.js";
 import { Window } from "./window.js";
 
 // The object behind a control or window of the core, by its cookie.
@@ -40,4 +40,4 @@ view.started = () => {
   document.documentElement.dataset.uiReady = "true";
 };
 
-globalThis.UiWebView = view;
+publish(view);

@@ -1,4 +1,4 @@
 // main.js: the page's script as it ships: the backend's view, reachable by the program's module.
-import { view } from "./page.js";
+import { publish, view } from "./page.js";
 
-globalThis.UiWebView = view;
+publish(view);

@@ -35,14 +35,20 @@ export function applyFont(element, f) {
 }
 
 let canvas = null;
+let contextFont = "";
 function context() {
   canvas ??= document.createElement("canvas");
   return canvas.getContext("2d");
 }
 
+// The font is set only when it changes: the browser parses and looks up a font each time it is
+// set, which costs more than a measure (a face's advances are a measure per character).
 function width(font, s) {
   const ctx = context();
-  ctx.font = font;
+  if (font !== contextFont) {
+    ctx.font = font;
+    contextFont = font;
+  }
   return ctx.measureText(s).width;
 }
 
@@ -65,13 +71,11 @@ export function matchFont(face, anyFixedPitch, probe, pixels, sample, advances) 
   const family = cssFamily(face, anyFixedPitch);
   let present = anyFixedPitch;
   if (!present) {
+    // One difference tells; each face the browser measures first costs it a load.
     const quoted = family.slice(0, family.lastIndexOf(","));
-    for (const generic of ["monospace", "serif"]) {
-      const size = `${pixels}px `;
-      if (width(size + quoted + ", " + generic, probe) !== width(size + generic, probe)) {
-        present = true;
-      }
-    }
+    const size = `${pixels}px `;
+    present = ["monospace", "serif"].some((generic) =>
+      width(size + quoted + ", " + generic, probe) !== width(size + generic, probe));
   }
   const font = `${pixels}px ${present ? family : "sans-serif"}`;
   const heap = module.HEAPF64;

@@ -1,12 +1,15 @@
 // memo.js: the text box: a CodeMirror 6 view, which lays out only the lines on screen; every
 // change it takes copied into the backend's mirror of its text in the program's memory (where
 // the core reads it); every change the user makes reported to the core, whose answer comes back
-// by replace(); the program's own changes outside the undo history.
-import { Annotation, EditorSelection, EditorState, Compartment, Transaction }
+// by replace(); the program's own changes outside the undo history. The view is made when the
+// box joins the page, with the text and style the core gave it until then: made once whole, not
+// changed by every property in turn (each change lays the view out anew, a start's largest cost).
+import { Annotation, EditorSelection, EditorState, Compartment, Text, Transaction }
   from "@codemirror/state";
 import { EditorView, keymap } from "@codemirror/view";
-import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
+import { history } from "@codemirror/commands";
 
+import { plainTextBoxKeys } from "./memo-keys.js";
 import { module, reportKey, store, text } from "./program.js";
 
 const encoder = new TextEncoder();
@@ -94,36 +97,49 @@ export class Memo {
     this.wrap = new Compartment();
     this.undo = new Compartment();
     this.name = "";
-    this.view = new EditorView({ state: this.newState("") });
-    this.frame.append(this.view.dom);
+    this.wrapping = false;
+    // Until the view is made: its text, and where its caret goes.
+    this.text = Text.empty;
+    this.caret = 0;
+    this.view = null;
     this.element.append(this.frame);
     // Keys reach the core before any of the view's own handlers (capture phase).
     this.element.addEventListener("keydown", (event) => reportKey(this, event, () => {
       this.view.dispatch(this.view.state.replaceSelection("\n"),
                          { scrollIntoView: true, userEvent: "input" });
     }), true);
+  }
+  // The box joins the page: the view is made, holding what the core gave it.
+  realize() {
+    if (this.view !== null) return;
+    this.view = new EditorView({ state: this.newState(this.text, this.caret) });
+    this.frame.append(this.view.dom);
     this.view.contentDOM.addEventListener("focus", () => module._uiweb_focused(this.cookie));
     this.view.dom.addEventListener("focus", () => this.view.contentDOM.focus());
   }
-  newState(doc) {
+  newState(doc, caret) {
     return EditorState.create({
       doc,
+      selection: EditorSelection.cursor(caret),
       extensions: [
         this.undo.of(undoHistory()),
         EditorView.clipboardInputFilter.of((s) => asTaken(this.cookie, s)),
-        keymap.of([...defaultKeymap, ...historyKeymap]),
+        keymap.of(plainTextBoxKeys()),
         this.wrap.of(this.wrapping ? EditorView.lineWrapping : []),
         // The view writes its root's class attribute anew whenever its focus changes: a class
-        // put there by hand would go, and the box with it.
-        // The text box for assistive technology is the view's root, the box the user sees: the
-        // editable content inside it is as tall as the text (14,000 pixels at 1,000 lines).
-        // The root takes the focus it is given (an assistive technology's focus action, a click
-        // on a scroll bar) and hands it to the content, where the caret is.
-        EditorView.editorAttributes.of(() => ({
-          class: "ui-memo-view", role: "textbox", "aria-multiline": "true",
-          "aria-label": this.name, tabindex: "-1",
+        // put there by hand would go, and the box with it. The root takes the focus it is given
+        // (an assistive technology's focus action, a click on a scroll bar) and hands it to the
+        // content, where the caret is.
+        EditorView.editorAttributes.of({ class: "ui-memo-view", tabindex: "-1" }),
+        // The text box for assistive technology is the element that holds the focus: the
+        // editable content, named by the core. It is as tall as its text once that outgrows the
+        // box (14,000 pixels at 1,000 lines), and those are its bounds then: a focused element
+        // without the text box's name and role would be read as nothing. Its tab index says
+        // what an editable element is anyway, a stop of Tab, to tools that read only the index
+        // (the view scrolled by keys from there).
+        EditorView.contentAttributes.of(() => ({
+          role: "textbox", "aria-multiline": "true", "aria-label": this.name, tabindex: "0",
         })),
-        EditorView.contentAttributes.of({ role: "generic" }),
         EditorView.updateListener.of((update) => {
           if (!update.docChanged) return;
           this.mirrorChanges(update);
@@ -132,8 +148,8 @@ export class Memo {
       ],
     });
   }
-  get focusTarget() { return this.view.contentDOM; }
-  get doc() { return this.view.state.doc; }
+  get focusTarget() { return this.view?.contentDOM ?? this.element; }
+  get doc() { return this.view?.state.doc ?? this.text; }
   // Every change the user made (typing, paste, drop, an input method, undo and redo, assistive
   // technology) goes to the core as the text that now stands where it was made, once the view
   // has taken it; the core may put its answer in (replace()) before this returns. Back to front,
@@ -162,16 +178,26 @@ export class Memo {
       // Each change in turn: those before it are in already, so it starts where the new
       // document has it, and takes out what the old one held.
       tr.changes.iterChanges((fromA, toA, fromB, _toB, inserted) => {
-        let removed = toA - fromA;
-        let at = 0;
-        do {
-          const end = Math.min(inserted.length, at + PIECE);
-          copyEdit(this.mirror, fromB + at, removed, inserted.sliceString(at, end), breaks);
-          removed = 0;
-          at = end;
-        } while (at < inserted.length);
+        this.mirrorEdit(fromB, toA - fromA, inserted, breaks);
       });
     }
+  }
+  // `removed` units from `at` of the mirror become `inserted` (a Text), in pieces; the text then
+  // holds `breaks` line breaks.
+  mirrorEdit(at, removed, inserted, breaks) {
+    let done = 0;
+    do {
+      const end = Math.min(inserted.length, done + PIECE);
+      copyEdit(this.mirror, at + done, removed, inserted.sliceString(done, end), breaks);
+      removed = 0;
+      done = end;
+    } while (done < inserted.length);
+  }
+  // The program's own change before the view is made: the text and the mirror take it.
+  editText(from, to, s) {
+    const inserted = Text.of(s.split("\n"));
+    this.text = this.text.replace(from, to, inserted);
+    this.mirrorEdit(from, to - from, inserted, this.text.lines - 1);
   }
   // A range of the mirror goes to the core in pieces of whole lines where they are short
   // enough (a pair of surrogates kept whole), back to front as the ranges are.
@@ -217,6 +243,11 @@ export class Memo {
   // out with the old text and put back empty, in two transactions that the view takes as one
   // update. The caret goes to the start.
   setText(s) {
+    if (this.view === null) {
+      this.editText(0, this.text.length, s);
+      this.caret = 0;
+      return;
+    }
     const replaced = this.view.state.update({
       changes: { from: 0, to: this.doc.length, insert: s },
       selection: EditorSelection.cursor(0),
@@ -229,6 +260,11 @@ export class Memo {
   }
   append(s) {
     const end = this.doc.length;
+    if (this.view === null) {
+      this.editText(end, end, s);
+      this.caret = this.text.length;
+      return;
+    }
     this.view.dispatch({
       changes: { from: end, insert: s },
       selection: EditorSelection.cursor(end + s.length),
@@ -237,13 +273,17 @@ export class Memo {
     });
   }
   setStyle(wordWrap, horizontal, vertical) {
+    if (this.view !== null && wordWrap !== this.wrapping) {
+      this.view.dispatch({
+        effects: this.wrap.reconfigure(wordWrap ? EditorView.lineWrapping : []),
+      });
+    }
     this.wrapping = wordWrap;
-    this.view.dispatch({ effects: this.wrap.reconfigure(wordWrap ? EditorView.lineWrapping : []) });
     this.element.classList.toggle("ui-hscroll", horizontal);
     this.element.classList.toggle("ui-vscroll", vertical);
   }
   destroy() {
-    this.view.destroy();
+    this.view?.destroy();
     this.element.remove();
   }
 }

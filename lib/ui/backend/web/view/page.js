@@ -20,6 +20,13 @@ function add(object) {
   return id;
 }
 
+/// Makes `view` the page's (the global UiWebView) for the program's module, which loads side by
+/// side with this script and may be ready first: it waits for the event "ui-view" then.
+export function publish(view) {
+  globalThis.UiWebView = view;
+  dispatchEvent(new Event("ui-view"));
+}
+
 // ---- what the C++ backend calls
 
 export const view = {
@@ -49,8 +56,12 @@ export const view = {
   },
   realize(id) {
     const object = objects.get(id);
-    if (object instanceof Window) object.realize();
-    else if (!object.element.isConnected) object.parent.client.append(object.element);
+    if (object instanceof Window) {
+      object.realize();
+      return;
+    }
+    object.realize?.();
+    if (!object.element.isConnected) object.parent.client.append(object.element);
   },
 
   setBounds(id, left, top, w, h) {
@@ -72,7 +83,7 @@ export const view = {
   setName(id, name) {
     const object = objects.get(id);
     object.name = name;
-    if (object instanceof Memo) object.view.dispatch({});  // the label is re-read
+    if (object instanceof Memo) object.view?.dispatch({});  // the label is re-read
   },
   setCaption(id, s, underlined) { objects.get(id).setCaption(s, underlined); },
   setColor(id, css) { objects.get(id).client.style.background = css; },
@@ -80,9 +91,15 @@ export const view = {
   setMain(id) {
     const main = objects.get(id);
     if (!main.main) {
-      // The page getting the focus back is the main window being activated.
+      // The page getting the focus back is the main window being activated where the window
+      // held the focus when the page lost it. Focus that left by Tab (for the browser's own
+      // stops) comes back where the browser's Tab puts it, which reports itself.
+      let held = false;
+      window.addEventListener("blur", () => {
+        held = main.element.contains(document.activeElement);
+      });
       window.addEventListener("focus", () => {
-        if (objects.has(id)) module._uiweb_activated(main.cookie);
+        if (objects.has(id) && held) module._uiweb_activated(main.cookie);
       });
       // The page going away (closed, reloaded, left for another) asks to close the main window;
       // the core decides what that ends, and the browser takes the page down after it. A tab
@@ -91,8 +108,7 @@ export const view = {
         if (objects.has(id)) module._uiweb_close_requested(main.cookie);
       });
     }
-    main.main = true;
-    document.title = main.caption.textContent;
+    main.makeMain();
   },
   // The controls in the order the core's Tab visits them: the document (and so the
   // accessibility tree, and the browser's own Tab from the address bar) follows it.

@@ -206,6 +206,11 @@ public:
     virtual void Show(ShowState state) = 0;
     /// True while the window is shown (minimised counts as shown).
     virtual bool Visible() const noexcept = 0;
+    /// True where the window sits among other stops the user reaches by Tab (a page among the
+    /// browser's own and the page's other elements): Tab past its last control and Shift+Tab
+    /// before its first leave it for them (KeyActionFor). A window alone, as on a desktop,
+    /// keeps the focus going round its own controls.
+    virtual bool HasNeighbours() const noexcept { return false; }
     /// Makes the shown window the active one (in front, taking the keyboard), as when the user
     /// comes back to it. Which control then has the focus is the core's (TForm::RestoreFocus).
     virtual void Activate() = 0;

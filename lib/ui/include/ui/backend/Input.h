@@ -32,13 +32,16 @@ enum class KeyAction : std::uint8_t {
     LineBreak,       ///< a plain line break in the text box, whatever modifiers were held
     FocusNext,       ///< the focus moves to the next control in tab order
     FocusPrevious,   ///< ... or to the previous one
+    LeaveWindow,     ///< the focus leaves the window for the platform's next stop (its own Tab)
     Ignore,          ///< nothing happens
 };
 
 /// The key map, `modifiers` as the table reads them (kMeta only where it does not play Ctrl's
 /// role). Enter without modifiers presses a focused button, and does nothing with them; in a
 /// text box Enter, Shift+Enter and Ctrl+Enter break the line. Space without Alt or Meta presses
-/// a button. Tab and Ctrl+Tab move the focus forward, with Shift back, from any control; the
+/// a button. Tab and Ctrl+Tab move the focus forward, with Shift back, from any control, round
+/// the end of the tab order in a window alone; in a window with neighbours
+/// (FormImpl::HasNeighbours) past its last control and before its first they leave it; the
 /// arrows move it from a button (Left and Up back) and the caret in a text box. Alt with a
 /// character (`character`, lower case, for Key::Other) presses the button whose caption marks
 /// it (CaptionAsShown), from any control, and does nothing where no caption marks it: a text
@@ -55,7 +58,8 @@ TButton* MnemonicOf(const TForm& form, char32_t character) noexcept;
 /// What the backend does with a key once the core has seen it.
 enum class KeyAnswer : std::uint8_t {
     Native,     ///< hand the key to the native control as it came (a native button still
-                ///< never presses itself on it)
+                ///< never presses itself on it; a Tab that leaves the window: the platform's
+                ///< own Tab moves the focus on)
     LineBreak,  ///< have the native control insert a plain line break (Enter without modifiers)
     Consumed,   ///< drop the key: the core did what it means, or it means nothing
     Press,      ///< show the button down and report ButtonActivated on the key's release (a

@@ -60,6 +60,9 @@ void SetMessageBoxFails(bool fails);
 void SetBoxEnd(BoxEnd end);
 /// The command key (kMeta) plays Ctrl's role, as on a Mac (default: it does not).
 void SetCommandKeyPlaysCtrl(bool plays);
+/// The windows sit among other stops reached by Tab, as a page's among the browser's (default:
+/// each is alone, as on a desktop).
+void SetNeighbours(bool neighbours);
 
 /// A message box the core asked for.
 struct ShownError {
@@ -170,6 +173,10 @@ public:
     std::optional<Edit> UserRedo();
     /// The user selects from `anchor` to `caret`.
     void Select(std::size_t anchor, std::size_t caret) noexcept;
+    /// The user moving the caret by an arrow key: Left and Right by a character (a CR LF is
+    /// one), Up and Down to the same column of the line above or below, or to its end; any other
+    /// key moves nothing.
+    void UserMoveCaret(Key key);
 
     const std::u16string& NativeText() const noexcept { return m_text; }
     const MemoStyle& Style() const noexcept { return m_style; }

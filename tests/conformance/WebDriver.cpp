@@ -33,7 +33,7 @@ EM_JS(void, uit_press, (const char* keyName, const char* codeName, int modifiers
         if (target.tagName === "BUTTON" && key === "Enter") target.click();
         const typed = key.length === 1 && !held.ctrlKey && !held.metaKey;
         if (view && typed) automation.type(cookie, held.shiftKey ? key.toUpperCase() : key);
-        if (key === "Tab" && !held.ctrlKey && !held.metaKey) {
+        if (key === "Tab" && !held.altKey && !held.metaKey) {
             // The browser's own Tab: the focus to the next element in document order that Tab
             // stops at (Shift: the previous), or out of the page, to the browser's own stops,
             // past the last (the first). An editable element is a stop without a tab index of
